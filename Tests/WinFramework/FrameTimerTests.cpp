@@ -1,0 +1,56 @@
+#include "WinFramework/FrameTimer.h"
+#include "Support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+// The timer's values live for the whole process; CTest runs each test in its own process.
+
+TEST(FrameTimer, MeasuresPreviousFrameFromStartToEnd)
+{
+    TestSupport::FakeClock clock(10000000, 5000); // 10 MHz counter
+    FrameTimer::Init();
+
+    EXPECT_EQ(FrameTimer::GetDeltaTime(), 0.0f) << "no frame measured yet";
+
+    clock.Advance(1000000); // 0.1 s outside any frame
+    FrameTimer::StartFrame();
+    clock.Advance(166667);  // 16.6667 ms
+    FrameTimer::EndFrame();
+    EXPECT_FLOAT_EQ(FrameTimer::GetDeltaTime(), 0.0166667f);
+    EXPECT_DOUBLE_EQ(FrameTimer::GetDeltaTimeDouble(), 0.0166667);
+
+    // Time between frames (a scene load) counts in no frame.
+    clock.Advance(30000000);
+    EXPECT_FLOAT_EQ(FrameTimer::GetDeltaTime(), 0.0166667f);
+
+    // A second StartFrame before EndFrame measures from the second call.
+    FrameTimer::StartFrame();
+    clock.Advance(5000000);
+    FrameTimer::StartFrame();
+    clock.Advance(250000);
+    FrameTimer::EndFrame();
+    EXPECT_DOUBLE_EQ(FrameTimer::GetDeltaTimeDouble(), 0.025);
+
+    // A second Init keeps the program start.
+    const double since = FrameTimer::GetTimeSinceStartDouble();
+    FrameTimer::Init();
+    EXPECT_DOUBLE_EQ(FrameTimer::GetTimeSinceStartDouble(), since);
+    EXPECT_DOUBLE_EQ(since, (1000000 + 166667 + 30000000 + 5000000 + 250000) / 1e7);
+    EXPECT_FLOAT_EQ(FrameTimer::GetTimeSinceStart(), static_cast<float>(since));
+}
+
+TEST(FrameTimer, DoubleKeepsSubMicrosecondPrecisionOverLongSessions)
+{
+    // A counter near a 3-day session at 10 MHz, with a frequency that does not divide 1e9
+    // evenly: the split conversion must not overflow or lose the remainder.
+    const std::int64_t frequency = 3579545;
+    const std::int64_t threeDays = frequency * 3 * 24 * 3600;
+    TestSupport::FakeClock clock(frequency, 0);
+    FrameTimer::Init();
+    clock.Set(threeDays);
+    FrameTimer::StartFrame();
+    clock.Advance(1); // one tick: about 279 ns
+    FrameTimer::EndFrame();
+    EXPECT_NEAR(FrameTimer::GetDeltaTimeDouble(), 1.0 / frequency, 1e-9);
+    EXPECT_NEAR(FrameTimer::GetTimeSinceStartDouble(), 3.0 * 24 * 3600, 1e-6);
+}
