@@ -1,0 +1,15 @@
+#pragma once
+// Pieces shared by the reader, the writer and the serializer functions; not for other code.
+
+#include <rapidjson/document.h>
+
+#include <cstddef>
+#include <string>
+
+namespace Serializer::Detail
+{
+    // Parses strict JSON with the iterative parser, refusing nesting deeper than
+    // Serializer::MAX_JSON_DEPTH. On failure the document is null and error says why
+    // ("Missing a comma or ']' after an array element. (offset 12)"). Prints nothing.
+    bool ParseStrict(rapidjson::Document& document, const char* text, size_t length, std::string& error);
+}

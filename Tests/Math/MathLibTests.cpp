@@ -1,0 +1,125 @@
+#include "Math/MathLib.h"
+#include "Support/FloatBits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using MathLib::Vector3D;
+using TestSupport::FloatBits;
+
+TEST(MathLib, ClampRefWritesAndReturnsTheClampedValue)
+{
+    struct Case
+    {
+        float value, min, max, expected;
+    };
+    const Case cases[] = {
+        {5, 0, 1, 1}, {-5, 0, 1, 0}, {0.5f, 0, 1, 0.5f},
+        {3, 5, 1, 5}, // crossed bounds: the lower bound is tested first
+        {0, 5, 1, 5},
+    };
+    for (const Case& c : cases)
+    {
+        float value = c.value;
+        EXPECT_EQ(MathLib::ClampRef(value, c.min, c.max), c.expected) << c.value;
+        EXPECT_EQ(value, c.expected);
+    }
+}
+
+TEST(MathLib, LerpOnlyClampsInTheClampedForm)
+{
+    EXPECT_EQ(MathLib::Lerp(0, 10, 2), 20.0f);
+    EXPECT_EQ(MathLib::Lerp(0, 10, -1), -10.0f);
+    EXPECT_EQ(MathLib::Lerp(2, 4, 0.5f), 3.0f);
+    EXPECT_EQ(MathLib::LerpClamped(0, 10, 2), 10.0f);
+    EXPECT_EQ(MathLib::LerpClamped(0, 10, -1), 0.0f);
+    EXPECT_EQ(MathLib::LerpClamped(2, 4, 0.5f), 3.0f);
+}
+
+TEST(MathLib, Sign)
+{
+    EXPECT_EQ(MathLib::Sign(-3), -1.0f);
+    EXPECT_EQ(MathLib::Sign(0.25f), 1.0f);
+    EXPECT_TRUE(std::isnan(MathLib::Sign(0)));
+}
+
+TEST(Angles, DegToRadUsesTheSinglePrecisionConstant)
+{
+    EXPECT_EQ(FloatBits(MathLib::DEG_TO_RAD_F), 0x3C8EFA35u);
+    EXPECT_EQ(FloatBits(MathLib::TWO_PI_F), 0x40C90FDBu);
+    EXPECT_EQ(DegToRad(180), 3.1415927f);
+    EXPECT_EQ(DegToRad(1), MathLib::DEG_TO_RAD_F);
+    EXPECT_EQ(DegToRad(-90), -90.0f * MathLib::DEG_TO_RAD_F);
+}
+
+TEST(Angles, WrapAngleMovesOnceTowardZero)
+{
+    struct Case
+    {
+        float angle, expected;
+    };
+    const Case cases[] = {
+        {7.0f, 0.7168145f},   {-7.0f, -0.7168145f}, {20.0f, 13.716814f}, // one step only
+        {6.2831855f, 6.2831855f}, {-6.2831855f, -6.2831855f},             // not beyond 2 pi
+        {1.0f, 1.0f},         {0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        float angle = c.angle;
+        WrapAngle(angle);
+        EXPECT_EQ(angle, c.expected) << c.angle;
+    }
+}
+
+TEST(Easing, CurvesPassThroughStartMidpointAndEnd)
+{
+    const Vector3D start(2, -4, 1), end(10, 4, -3);
+    const float duration = 2.0f;
+    struct Case
+    {
+        float t;
+        Vector3D expected;
+    };
+    const Case inOut[] = {
+        {0.0f, start}, {0.5f, {3, -3, 0.5f}}, {1.0f, {6, 0, -1}}, {1.5f, {9, 3, -2.5f}}, {2.0f, end},
+    };
+    for (const Case& c : inOut)
+    {
+        const Vector3D v = EaseInOutQuad(c.t, start, end, duration);
+        EXPECT_EQ(v.x, c.expected.x) << c.t;
+        EXPECT_EQ(v.y, c.expected.y) << c.t;
+        EXPECT_EQ(v.z, c.expected.z) << c.t;
+    }
+
+    const Case out[] = {{0.0f, start}, {1.0f, {8, 2, -2}}, {2.0f, end}};
+    for (const Case& c : out)
+    {
+        const Vector3D v = EaseOutQuad(c.t, start, end, duration);
+        EXPECT_EQ(v.x, c.expected.x) << c.t;
+        EXPECT_EQ(v.y, c.expected.y) << c.t;
+        EXPECT_EQ(v.z, c.expected.z) << c.t;
+    }
+}
+
+TEST(Random, RandomFloatStaysInTheHalfOpenRange)
+{
+    EXPECT_EQ(RandomFloat(3.5f, 3.5f), 3.5f);
+    for (int i = 0; i < 200; ++i)
+    {
+        const float value = RandomFloat(-1.0f, 2.0f);
+        ASSERT_GE(value, -1.0f);
+        ASSERT_LT(value, 2.0f);
+    }
+}
+
+TEST(Random, NarrowingNeverReachesTheUpperBound)
+{
+    const double justBelowOne = std::nextafter(1.0, 0.0);
+    EXPECT_EQ(MathLib::Detail::UnitToRange(0.0, 2.0f, 4.0f), 2.0f);
+    EXPECT_EQ(MathLib::Detail::UnitToRange(0.5, 2.0f, 4.0f), 3.0f);
+    // In double this is below 4, but it narrows to 4 itself.
+    EXPECT_EQ(MathLib::Detail::UnitToRange(justBelowOne, 2.0f, 4.0f), std::nextafter(4.0f, 0.0f));
+    EXPECT_EQ(MathLib::Detail::UnitToRange(justBelowOne, 0.0f, 1.0f), std::nextafter(1.0f, 0.0f));
+    EXPECT_EQ(MathLib::Detail::UnitToRange(justBelowOne, 5.0f, 5.0f), 5.0f);
+}
