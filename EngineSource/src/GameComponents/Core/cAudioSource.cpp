@@ -1,0 +1,4 @@
+#include "GameComponents/Core/cAudioSource.h"
+
+COMPONENT_JSON_EMPTY(cAudioSource)
+COMPONENT_STORAGE_INSTANCES(cAudioSource);

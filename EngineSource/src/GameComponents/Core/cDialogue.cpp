@@ -1,0 +1,4 @@
+#include "GameComponents/Core/cDialogue.h"
+
+COMPONENT_JSON_EMPTY(cDialogue)
+COMPONENT_STORAGE_INSTANCES(cDialogue);

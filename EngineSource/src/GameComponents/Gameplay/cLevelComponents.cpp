@@ -1,0 +1,12 @@
+#include "GameComponents/Gameplay/cLevelComponents.h"
+
+COMPONENT_JSON_EMPTY(cEpisodeLevelDirector)
+COMPONENT_JSON_EMPTY(cRoom)
+COMPONENT_JSON_EMPTY(cCameraController)
+COMPONENT_JSON_EMPTY(cFadeEffect)
+COMPONENT_JSON_EMPTY(cTriggerPlayerThought)
+COMPONENT_STORAGE_INSTANCES(cEpisodeLevelDirector);
+COMPONENT_STORAGE_INSTANCES(cRoom);
+COMPONENT_STORAGE_INSTANCES(cCameraController);
+COMPONENT_STORAGE_INSTANCES(cFadeEffect);
+COMPONENT_STORAGE_INSTANCES(cTriggerPlayerThought);

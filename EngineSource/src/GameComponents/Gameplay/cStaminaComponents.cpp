@@ -1,0 +1,14 @@
+#include "GameComponents/Gameplay/cStaminaComponents.h"
+
+COMPONENT_JSON_EMPTY(cStamina)
+COMPONENT_JSON_EMPTY(cStaminaDrainAttribute)
+COMPONENT_JSON_EMPTY(cStaminaRechargeAtrribute)
+COMPONENT_JSON_EMPTY(cStaminaExpAttribute)
+COMPONENT_JSON_EMPTY(cBubblePitAttribute)
+COMPONENT_JSON_EMPTY(cPushForceAttribute)
+COMPONENT_STORAGE_INSTANCES(cStamina);
+COMPONENT_STORAGE_INSTANCES(cStaminaDrainAttribute);
+COMPONENT_STORAGE_INSTANCES(cStaminaRechargeAtrribute);
+COMPONENT_STORAGE_INSTANCES(cStaminaExpAttribute);
+COMPONENT_STORAGE_INSTANCES(cBubblePitAttribute);
+COMPONENT_STORAGE_INSTANCES(cPushForceAttribute);

@@ -1,0 +1,28 @@
+#pragma once
+// The matrices of one orthographic 2D view, in pixels.
+
+#include "Math/Vector4D.h"
+
+#include <glm/mat4x4.hpp>
+
+class Camera
+{
+public:
+    Camera(float width, float height);
+
+    // Rebuilds the orthographic and projection matrices for the size, then the view.
+    void UpdateProjection(float width, float height);
+    // Rebuilds the view from the position.
+    void UpdateView();
+
+    glm::mat4 projection{1.0f};
+    glm::mat4 view{1.0f};
+    glm::mat4 orthographic{1.0f};
+    float x = 0.0f; // pixels
+    float y = 0.0f;
+    float zoom = 1.0f;
+    MathLib::Vector4D backgroundColor{0.1f, 0.2f, 0.3f, 1.0f};
+    bool cullingEnabled = true;
+    float width = 0.0f;
+    float height = 0.0f;
+};

@@ -1,0 +1,4 @@
+#include "GameComponents/Graphics/cDynamicBackground.h"
+
+COMPONENT_JSON_EMPTY(cDynamicBackground)
+COMPONENT_STORAGE_INSTANCES(cDynamicBackground);

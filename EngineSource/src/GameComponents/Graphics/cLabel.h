@@ -1,0 +1,41 @@
+#pragma once
+// Text drawn in a font at a size and colour, in world space or on screen.
+
+#include "Architecture/ECS/ComponentStorage.h"
+#include "Math/Vector2D.h"
+#include "Math/Vector4D.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class Font;
+
+enum TextAlignment : std::int32_t
+{
+    RIGHT = 0,
+    CENTER = 1,
+    LEFT = 2,
+};
+
+class cLabel : public Component
+{
+public:
+    bool Visible = true;
+    std::int32_t Layer = 0;
+    TextAlignment Alignment = LEFT;
+    std::string Text = "Empty";
+    MathLib::Vector2D Position; // pixels
+    MathLib::Vector2D TextOffset;
+    Font* CurrentFont = nullptr; // owned by the font manager
+    std::string FontName = "Ruda-Bold.ttf";
+    std::uint32_t FontSize = 40;
+    std::uint32_t CharPerLine = 100;
+    MathLib::Vector4D FontColor{1.0f, 1.0f, 1.0f, 1.0f};
+    MathLib::Vector4D DrawColor{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, 4> TextExtents{};
+    bool TextChanged = false;
+    std::int32_t savedLayer = 0;
+};
+
+DECLARE_COMPONENT(cLabel);
