@@ -2,6 +2,7 @@
 // manager.
 
 #include "Architecture/ECS/ComponentManager.h"
+#include "EditorHub/EditorHub.h"
 #include "GameComponents/AllComponents.h"
 #include "Serialization/Serializer.h"
 #include "Support/AssertionWatch.h"
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 
@@ -325,8 +328,10 @@ TEST(ComponentManagerJson, ExclusionsAndAbsentMembers)
     EXPECT_NE(target.GetComponent<cSprite>(8), nullptr) << "a component without a member stays";
 }
 
-TEST(ComponentManagerReflection, ListsComponentsInIdOrder)
+TEST(ComponentManagerReflection, ListsComponentsInIdOrderAndPublishesTheList)
 {
+    EditorHub hub;
+    EditorHub::SetInstance(&hub);
     ComponentManager manager;
     manager.RegisterAllComponents(0);
     manager.AddComponent(2, COMPONENT_COLLIDER);
@@ -342,8 +347,25 @@ TEST(ComponentManagerReflection, ListsComponentsInIdOrder)
     EXPECT_EQ(list[2].id, COMPONENT_COLLIDER);
     EXPECT_EQ(list[1].variant.get_value<cSprite*>(), manager.GetComponent<cSprite>(2));
 
+    // Handle 8 holds the list's begin, end and end-of-room addresses.
+    using Entry = std::decay_t<decltype(list[0])>;
+    auto publishedRange = [&hub] {
+        void* data = nullptr;
+        EXPECT_TRUE(hub.ReadData(data, Hdl_ENTITY_COMPONENTS, false, false, 1));
+        const Entry* const* pointers = static_cast<const Entry* const*>(data);
+        return std::make_pair(pointers[0], pointers[1]);
+    };
+    auto [first, last] = publishedRange();
+    EXPECT_EQ(first, list.data());
+    EXPECT_EQ(last - first, 3);
+
     manager.CollectEntityComponents(0, {});
     EXPECT_TRUE(manager.GetEntityComponentVariants().empty());
+    std::tie(first, last) = publishedRange();
+    EXPECT_EQ(first, last) << "an empty list is published for entity 0";
+
+    hub.Cleanup();
+    EditorHub::SetInstance(nullptr);
 }
 
 TEST(ComponentManagerReflection, PropertyAddressesPointIntoTheStoredComponent)

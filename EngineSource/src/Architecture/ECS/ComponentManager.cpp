@@ -1,4 +1,5 @@
 #include "Architecture/ECS/ComponentManager.h"
+#include "EditorHub/EditorHub.h"
 
 #include "GameComponents/AllComponents.h"
 #include "Math/Vector3D.h"
@@ -274,6 +275,16 @@ void ComponentManager::CollectEntityComponents(Entity entity, Signature signatur
             if (variant.is_valid())
                 _entityComponentVariants.push_back({std::move(variant), static_cast<COMPONENTID>(id)});
         }
+    }
+
+    // The editor reads the list in place: publish its begin, end and end-of-room addresses.
+    if (EditorHub* hub = EditorHub::Get())
+    {
+        const void* location[3] = {
+            _entityComponentVariants.data(),
+            _entityComponentVariants.data() + _entityComponentVariants.size(),
+            _entityComponentVariants.data() + _entityComponentVariants.capacity()};
+        hub->WriteData(location, sizeof(location), sizeof(location), Hdl_ENTITY_COMPONENTS, 1);
     }
 }
 

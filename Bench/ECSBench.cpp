@@ -1,0 +1,185 @@
+// ECS core: entity creation and destruction, a signature change through a world's 26 systems,
+// and one frame's dispatch of 25 systems over 3000 entities next to a plain loop doing the same
+// work. The per_op counters give the time of one operation; per_entity_system the time per
+// entity per system.
+
+#include "Architecture/ECS/ComponentTypes.h"
+#include "Architecture/ECS/Core.h"
+#include "Architecture/ECS/EntityManager.h"
+#include "Architecture/ECS/EventHandlerMap.h"
+#include "Architecture/ECS/SystemManager.h"
+#include "EditorHub/EditorHub.h"
+#include "WinFramework/FrameTimer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+namespace
+{
+    constexpr Entity ENTITY_COUNT = 3000;
+    constexpr std::size_t DISPATCH_SYSTEMS = 25;
+
+    void PerOperation(benchmark::State& state, const char* name, double operationsPerIteration)
+    {
+        state.counters[name] = benchmark::Counter(
+            operationsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+
+    // The ECS as the program entry sets it up: the store, the global bus and world 0.
+    struct BenchEcs
+    {
+        BenchEcs()
+        {
+            FrameTimer::Init();
+            EditorHub::SetInstance(&hub);
+            EventHandlerMap::SetGlobal(&globalBus);
+            Core::Provide(&core);
+            core.Init();
+        }
+        ~BenchEcs()
+        {
+            core.Shutdown();
+            Core::Provide(nullptr);
+            globalBus.Clear();
+            EventHandlerMap::SetGlobal(nullptr);
+            hub.Cleanup();
+            EditorHub::SetInstance(nullptr);
+        }
+        EditorHub hub;
+        EventHandlerMap globalBus;
+        Core core;
+    };
+
+    // Per-entity data the systems read: one float per entity id, as a dense component would be.
+    std::array<float, MAX_ENTITIES> g_values{};
+
+    // Each system visits its entity set and accumulates one value per entity.
+    template <std::size_t N>
+    class VisitSystem : public System
+    {
+    public:
+        float sum = 0.0f;
+        void Init() override {}
+        void Update() override
+        {
+            float total = 0.0f;
+            for (Entity e : entities)
+                total += g_values[e];
+            sum = total;
+            benchmark::DoNotOptimize(sum);
+        }
+        void Render() override {}
+        void OnEntityAdded(Entity) override {}
+        void OnEntityRemoved(Entity) override {}
+    };
+
+    template <std::size_t... I>
+    void RegisterVisitSystems(SystemManager& manager, std::index_sequence<I...>)
+    {
+        (manager.RegisterSystem<VisitSystem<I>>(false), ...);
+    }
+}
+
+static void BM_EntityManagerCreateDestroy(benchmark::State& state)
+{
+    EntityManager<MAX_ENTITIES> manager;
+    for (auto _ : state)
+    {
+        for (Entity i = 0; i < ENTITY_COUNT; ++i)
+            benchmark::DoNotOptimize(manager.CreateEntity());
+        for (Entity e = 1; e <= ENTITY_COUNT; ++e)
+            manager.DestroyEntity(e);
+        manager.ResetFreeIds();
+    }
+    PerOperation(state, "per_op", 2.0 * ENTITY_COUNT); // a create and a destroy per entity
+}
+BENCHMARK(BM_EntityManagerCreateDestroy)->Unit(benchmark::kMicrosecond);
+
+// World::CreateEntity (cEntityInfo and cHeirachy, each told to the 26 systems) and DestroyEntity.
+static void BM_WorldCreateDestroyEntity(benchmark::State& state)
+{
+    BenchEcs ecs;
+    World& world = *ecs.core.GetWorld(0);
+    const Entity count = static_cast<Entity>(state.range(0));
+    for (auto _ : state)
+    {
+        for (Entity i = 0; i < count; ++i)
+            benchmark::DoNotOptimize(world.CreateEntity("Bench Entity", true));
+        world.DestroyAllEntities();
+    }
+    PerOperation(state, "per_entity", count);
+}
+BENCHMARK(BM_WorldCreateDestroyEntity)->Arg(100)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// One signature change told to the 26 systems of a world (25 scheduled and one non-reactive).
+static void BM_SignatureChange26Systems(benchmark::State& state)
+{
+    BenchEcs ecs;
+    World& world = *ecs.core.GetWorld(0);
+    SystemManager& systems = world.GetSystemManager();
+    for (Entity i = 0; i < ENTITY_COUNT; ++i)
+        world.CreateEntity("Bench Entity", true);
+    Signature base;
+    base.set(COMPONENT_ENTITYINFO).set(COMPONENT_HEIRACHY).set(COMPONENT_TRANSFORM);
+    Signature withSprite = base;
+    withSprite.set(COMPONENT_SPRITE);
+    Entity entity = 1;
+    for (auto _ : state)
+    {
+        // Joins and leaves the render and UI systems in turn; the others hear both changes.
+        systems.EntitySignatureChanged(entity, withSprite, base);
+        systems.EntitySignatureChanged(entity, base, withSprite);
+        entity = entity == ENTITY_COUNT ? 1 : entity + 1;
+    }
+    PerOperation(state, "per_change", 2.0);
+    PerOperation(state, "per_system", 2.0 * 26);
+}
+BENCHMARK(BM_SignatureChange26Systems);
+
+// One frame of SystemManager::Update: 25 systems, each visiting the same 3000 entities,
+// including the timing record each system run writes to the store.
+static void BM_FrameDispatch(benchmark::State& state)
+{
+    BenchEcs ecs;
+    ecs.core.Update(); // the timing packet
+    SystemManager manager;
+    RegisterVisitSystems(manager, std::make_index_sequence<DISPATCH_SYSTEMS>{});
+    for (std::size_t i = 0; manager.GetSystemAt(i) != nullptr; ++i)
+        manager.GetSystemAt(i)->isInitalised = true;
+    for (Entity e = 1; e <= ENTITY_COUNT; ++e)
+    {
+        g_values[e] = static_cast<float>(e % 7);
+        manager.EntitySignatureChanged(e, Signature{}.set(COMPONENT_TRANSFORM), Signature{});
+    }
+    for (auto _ : state)
+        manager.Update(false);
+    PerOperation(state, "per_entity_system", static_cast<double>(ENTITY_COUNT) * DISPATCH_SYSTEMS);
+}
+BENCHMARK(BM_FrameDispatch)->Unit(benchmark::kMicrosecond);
+
+// The reference: the same work as a plain loop over the same entity list, 25 times.
+static void BM_FrameDispatchPlainLoop(benchmark::State& state)
+{
+    std::vector<Entity> entities;
+    for (Entity e = 1; e <= ENTITY_COUNT; ++e)
+    {
+        g_values[e] = static_cast<float>(e % 7);
+        entities.push_back(e);
+    }
+    std::array<float, DISPATCH_SYSTEMS> sums{};
+    for (auto _ : state)
+    {
+        for (std::size_t s = 0; s < DISPATCH_SYSTEMS; ++s)
+        {
+            float total = 0.0f;
+            for (Entity e : entities)
+                total += g_values[e];
+            sums[s] = total;
+            benchmark::DoNotOptimize(sums[s]);
+        }
+    }
+    PerOperation(state, "per_entity_system", static_cast<double>(ENTITY_COUNT) * DISPATCH_SYSTEMS);
+}
+BENCHMARK(BM_FrameDispatchPlainLoop)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,86 @@
+#include "Managers/GameSceneManager/SceneAssetPaths.h"
+
+#include "Debug/Diagnostics.h"
+#include "Platform/FileSystem.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+namespace SceneAssetPaths
+{
+    namespace
+    {
+        const char* const DEFAULT_ROOT = "../Assets/";
+        const char* const CONTENT_SOURCE_FILE = "../ContentSource.txt";
+        const char* const SCENE_EXTENSION = ".scene";
+        const char* const SCENE_FOLDER = "Scene\\";
+
+        std::mutex g_rootMutex;
+        bool g_rootKnown = false;
+        std::string g_root;
+
+        std::string ReadRoot()
+        {
+            std::ifstream source(CONTENT_SOURCE_FILE);
+            if (!source)
+                return DEFAULT_ROOT;
+            std::string line;
+            std::getline(source, line);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return line;
+        }
+
+        bool EndsWith(const std::string& text, const std::string& end)
+        {
+            return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+        }
+    }
+
+    std::string GetRootPath()
+    {
+        std::lock_guard<std::mutex> lock(g_rootMutex);
+        if (!g_rootKnown)
+        {
+            g_root = ReadRoot();
+            g_rootKnown = true;
+        }
+        return g_root;
+    }
+
+    void SetRootPath(const std::string& root)
+    {
+        std::lock_guard<std::mutex> lock(g_rootMutex);
+        g_root = root;
+        g_rootKnown = true;
+    }
+
+    std::string GetRootedPath(const std::string& relative)
+    {
+        return GetRootPath() + relative;
+    }
+
+    std::string GetResourcePath(const std::string& fileName)
+    {
+        if (EndsWith(fileName, SCENE_EXTENSION))
+            return GetRootPath() + SCENE_FOLDER + fileName;
+        return GetRootPath() + fileName;
+    }
+
+    std::string MakeRelativePath(const std::string& path)
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path root = fs::weakly_canonical(fs::path(Platform::NormalizePath(GetRootPath())), error);
+        if (!error)
+        {
+            const fs::path full = fs::weakly_canonical(fs::path(Platform::NormalizePath(path)), error);
+            if (!error)
+                return full.lexically_relative(root).string();
+        }
+        Debug::Diagnostic("SceneAssetPaths", "weakly_canonical: \"" + path + "\": " + error.message());
+        return path;
+    }
+}

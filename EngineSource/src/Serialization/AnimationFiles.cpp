@@ -1,0 +1,403 @@
+#include "Serialization/AnimationFiles.h"
+
+#include "Debug/Assert.h"
+#include "Serialization/DataFilePaths.h"
+#include "Serialization/DataFileReading.h"
+#include "Serialization/Serializer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_set>
+
+namespace Serializer
+{
+    namespace
+    {
+        using Detail::CatchPerFile;
+        using Detail::DataFileRead;
+        using Detail::DocumentForm;
+        using Detail::Quoted;
+
+        const char* const ANY_STATE = "Any State";
+
+        std::string WriteText(const char* text, const std::string& fileName)
+        {
+            const std::string path = ResolveResourcePath(fileName);
+            return WriteTextFile(text, path) ? path : std::string();
+        }
+
+        float At(const std::vector<float>& list, std::size_t i)
+        {
+            return i < list.size() ? list[i] : 0.0f;
+        }
+
+        void WriteConditionValue(JsonWriter& writer, const EdgeCondition& condition)
+        {
+            switch (condition.type)
+            {
+            case MECHANIM_INT: writer.Key("Value", true).Int(condition.GetInt()); break;
+            case MECHANIM_UINT: writer.Key("Value", true).Uint(condition.GetUint()); break;
+            case MECHANIM_FLOAT: writer.Key("Value", true).Float(condition.GetFloat()); break;
+            case MECHANIM_BOOL: writer.Key("Value", true).Bool(condition.GetBool()); break;
+            case MECHANIM_TRIGGER: writer.Key("Value", true).Int(condition.GetTrigger()); break;
+            default: break; // an unknown type has no value to write
+            }
+        }
+
+        // Reads "Value" by type into condition; false for a type without a value.
+        bool ReadConditionValue(JsonReader& reader, std::uint32_t type, EdgeCondition& condition)
+        {
+            switch (type)
+            {
+            case MECHANIM_INT:
+            {
+                int v = 0;
+                reader.Member("Value").ReadInt(&v);
+                condition.SetInt(v);
+                return true;
+            }
+            case MECHANIM_UINT:
+            {
+                unsigned v = 0;
+                reader.Member("Value").ReadUint(&v);
+                condition.SetUint(v);
+                return true;
+            }
+            case MECHANIM_FLOAT:
+            {
+                float v = 0.0f;
+                reader.Member("Value").ReadFloat(&v);
+                condition.SetFloat(v);
+                return true;
+            }
+            case MECHANIM_BOOL:
+            {
+                bool v = false;
+                reader.Member("Value").ReadBool(&v);
+                condition.SetBool(v);
+                return true;
+            }
+            case MECHANIM_TRIGGER:
+            {
+                int v = 0;
+                reader.Member("Value").ReadInt(&v);
+                condition.SetTrigger(static_cast<std::uint8_t>(v & 0xFF));
+                return true;
+            }
+            default: return false;
+            }
+        }
+
+        // Problems a loaded graph would cause its users: ids that name no state or node.
+        void CheckGraph(DataFileRead& file, const AnimationGraph& record)
+        {
+            std::unordered_set<std::uint32_t> ids;
+            for (const DirectedGraph::Node& node : record.graph.nodes)
+                ids.insert(node.GetData());
+            for (std::size_t e = 0; e < record.graph.edges.size(); ++e)
+            {
+                const DirectedGraph::Edge& edge = record.graph.edges[e];
+                if (ids.count(edge.from) == 0 || ids.count(edge.to) == 0)
+                {
+                    file.Report("edge " + std::to_string(e) + " (" + std::to_string(edge.from) + " to " +
+                                std::to_string(edge.to) + ") names a node the graph does not have.");
+                    return;
+                }
+            }
+            if (record.edgeConditions.size() != record.graph.edges.size())
+                file.Report("\"Edge Conditions\" holds " + std::to_string(record.edgeConditions.size()) +
+                            " lists for " + std::to_string(record.graph.edges.size()) + " edges.");
+        }
+    }
+
+    bool ReadAnimationClipFile(AnimMetaDataType& record, const std::string& path)
+    {
+        return CatchPerFile(path, false, [&] {
+            DataFileRead file(path, "animation clip");
+            if (!file.Usable())
+                return false;
+            JsonReader& reader = file.Reader();
+            reader.StartObject().Member("Animation Looping").ReadBool(&record.looping);
+            file.Check("Animation Looping");
+            reader.Member("Animation Total Time").ReadFloat(&record.totalTime);
+            file.Check("Animation Total Time");
+
+            std::size_t count = 0;
+            reader.Member("Frame Timing").StartArray(&count);
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                float timing = 0.0f;
+                reader.ReadFloat(&timing);
+                record.frameTimings.push_back(timing);
+            }
+            reader.EndArray();
+            file.Check("Frame Timing");
+
+            count = 0;
+            reader.Member("Frame Index").StartArray(&count);
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                int index = 0;
+                reader.ReadInt(&index);
+                record.frameIndices.push_back(index);
+            }
+            reader.EndArray();
+            file.Check("Frame Index");
+            return file.Finish();
+        });
+    }
+
+    std::string WriteAnimationClipFile(const AnimMetaDataType& record, const std::string& fileName)
+    {
+        return CatchPerFile(fileName, std::string(), [&] {
+            auto lock = LockShared();
+            ResetWriter();
+            JsonWriter& writer = *GetWriter();
+            writer.StartObject(true);
+            writer.Key("Animation Looping", true).Bool(record.looping);
+            writer.Key("Animation Total Time", true).Float(record.totalTime);
+            writer.Key("Frame Timing", true).StartArray(false);
+            for (const float timing : record.frameTimings)
+                writer.Float(timing);
+            writer.EndArray(false);
+            writer.Key("Frame Index", true).StartArray(false);
+            for (const int index : record.frameIndices)
+                writer.Int(index);
+            writer.EndArray(false);
+            return WriteText(writer.GetString(), fileName);
+        });
+    }
+
+    bool ReadAnimStateFile(AnimState& record, const std::string& path)
+    {
+        return CatchPerFile(path, false, [&] {
+            DataFileRead file(path, "animation state");
+            if (!file.Usable())
+                return false;
+            JsonReader& reader = file.Reader();
+            reader.StartObject().Member("Spritesheet Texture").ReadString(&record.spriteSheetTexture);
+            file.Check("Spritesheet Texture");
+            reader.Member("Spritesheet Animation").ReadString(&record.spriteSheetAnimation);
+            file.Check("Spritesheet Animation");
+            reader.Member("Audio Clip").ReadString(&record.audioClip);
+            file.Check("Audio Clip");
+
+            // Four numbers per edge; a count that is not a multiple of four fails at the array's end.
+            std::size_t count = 0;
+            reader.Member("Edge Transition Timings").StartArray(&count);
+            const std::size_t edges = count / 4;
+            record.entryWaits.assign(edges, 0.0f);
+            record.exitTimes.assign(edges, 0.0f);
+            record.transitionDelays.assign(edges, 0.0f);
+            record.clipStartTimes.assign(edges, 0.0f);
+            for (std::size_t e = 0; e < edges; ++e)
+                reader.ReadFloat(&record.entryWaits[e])
+                    .ReadFloat(&record.exitTimes[e])
+                    .ReadFloat(&record.transitionDelays[e])
+                    .ReadFloat(&record.clipStartTimes[e]);
+            reader.EndArray();
+            file.Check("Edge Transition Timings");
+
+            reader.Member("Loop").ReadBool(&record.loop);
+            file.Check("Loop");
+            reader.Member("Animation Finish Playing").ReadBool(&record.finishPlaying);
+            file.Check("Animation Finish Playing");
+
+            count = 0;
+            reader.Member("List Of Timeline").StartArray(&count);
+            record.timelines.assign(count, std::string());
+            for (std::string& timeline : record.timelines)
+                reader.ReadString(&timeline);
+            reader.EndArray();
+            file.Check("List Of Timeline");
+            return file.Finish();
+        });
+    }
+
+    std::string WriteAnimStateFile(const AnimState& record, const std::string& fileName)
+    {
+        return CatchPerFile(fileName, std::string(), [&] {
+            const std::size_t edges = record.entryWaits.size();
+            ENGINE_ASSERT(record.exitTimes.size() == edges && record.transitionDelays.size() == edges &&
+                          record.clipStartTimes.size() == edges && "The four timing lists of a state differ in length.");
+            JsonWriter writer;
+            writer.StartObject(true);
+            writer.Key("Spritesheet Texture", true).String(record.spriteSheetTexture);
+            writer.Key("Spritesheet Animation", true).String(record.spriteSheetAnimation);
+            writer.Key("Audio Clip", true).String(record.audioClip);
+            writer.Key("DebugInfo-TimingCount", true).Uint(static_cast<std::uint32_t>(edges));
+            writer.Key("Edge Transition Timings", true).StartArray(false);
+            for (std::size_t e = 0; e < edges; ++e)
+                writer.Float(record.entryWaits[e])
+                    .Float(At(record.exitTimes, e))
+                    .Float(At(record.transitionDelays, e))
+                    .Float(At(record.clipStartTimes, e));
+            writer.EndArray(false);
+            writer.Key("Loop", true).Bool(record.loop);
+            writer.Key("Animation Finish Playing", true).Bool(record.finishPlaying);
+            writer.Key("List Of Timeline", true).StartArray(false);
+            for (const std::string& timeline : record.timelines)
+                writer.String(timeline);
+            writer.EndArray(false);
+            writer.EndObject(true);
+            return WriteText(writer.GetString(), fileName);
+        });
+    }
+
+    bool ReadAnimGraphFile(AnimationGraph& record, const std::string& path)
+    {
+        return CatchPerFile(path, false, [&] {
+            DataFileRead file(path, "animation graph", DocumentForm::Shared);
+            if (!file.Usable())
+                return false;
+            JsonReader& reader = file.Reader();
+
+            std::size_t count = 0;
+            reader.StartObject().Member("All Anim States").StartArray(&count);
+            record.stateNames.assign(count, std::string());
+            for (std::string& name : record.stateNames)
+                reader.ReadString(&name);
+            reader.EndArray();
+            file.Check("All Anim States");
+
+            count = 0;
+            reader.Member("All Anim Condition").StartArray(&count);
+            record.parameterNames.assign(count, std::string());
+            record.parameterTypes.assign(count, 0);
+            for (std::size_t i = 0; i < count; ++i)
+                reader.StartObject()
+                    .Member("Name")
+                    .ReadString(&record.parameterNames[i])
+                    .Member("Type")
+                    .ReadInt(&record.parameterTypes[i])
+                    .EndObject();
+            reader.EndArray();
+            file.Check("All Anim Condition");
+
+            reader.Member("Anim Graph");
+            record.graph.Deserialize();
+            file.Check("Anim Graph");
+
+            count = 0;
+            reader.Member("Edge Conditions").StartArray(&count);
+            record.edgeConditions.assign(count, {});
+            for (std::size_t e = 0; e < count; ++e)
+            {
+                std::size_t conditions = 0;
+                reader.StartArray(&conditions);
+                record.edgeConditions[e].assign(conditions, EdgeCondition());
+                for (EdgeCondition& condition : record.edgeConditions[e])
+                {
+                    EdgeCondition read = condition;
+                    std::uint32_t type = read.type;
+                    reader.StartObject().Member("Comparision").ReadInt(&read.comparator);
+                    reader.Member("Variant Type").ReadUint(&type);
+                    const bool known = ReadConditionValue(reader, type, read);
+                    if (file.Healthy())
+                    {
+                        if (!known)
+                        {
+                            // An unknown type has no value: the condition keeps its own.
+                            file.Report("a condition of edge " + std::to_string(e) + " has \"Variant Type\" " +
+                                        std::to_string(type) + ", which is not a parameter type; its value is kept.");
+                            read.value = condition.value;
+                            read.type = condition.type;
+                        }
+                        condition = read;
+                    }
+                    reader.EndObject();
+                }
+                reader.EndArray();
+            }
+            reader.EndArray();
+            file.Check("Edge Conditions");
+
+            count = 0;
+            reader.Member("All Nodes Position").StartArray(&count);
+            record.nodePositions.assign(count, MathLib::Vector2D());
+            for (MathLib::Vector2D& position : record.nodePositions)
+                reader.StartObject().Member("x").ReadFloat(&position.x).Member("y").ReadFloat(&position.y).EndObject();
+            reader.EndArray();
+            file.Check("All Nodes Position");
+
+            std::uint32_t starting = record.startingIndex;
+            reader.Member("Starting Index").ReadUint(&starting);
+            if (file.Check("Starting Index"))
+            {
+                if (starting < record.stateNames.size())
+                    record.startingIndex = starting;
+                else
+                    file.Report("\"Starting Index\" " + std::to_string(starting) + " names no state (the graph has " +
+                                std::to_string(record.stateNames.size()) + "); the starting index stays " +
+                                std::to_string(record.startingIndex) + ".");
+            }
+            const bool whole = file.Finish();
+            if (whole)
+                CheckGraph(file, record);
+            return whole && !file.HadProblem();
+        });
+    }
+
+    std::string WriteAnimGraphFile(AnimationGraph& record, const std::string& fileName, const std::string& graphName)
+    {
+        return CatchPerFile(fileName, std::string(), [&] {
+            // Each graph gets its own any-state file, found by this name.
+            const std::size_t dot = graphName.rfind('.');
+            const std::string anyStateName =
+                std::string(ANY_STATE) + "_" + (dot == std::string::npos ? graphName : graphName.substr(0, dot));
+            for (std::string& name : record.stateNames)
+                if (name == ANY_STATE)
+                    name = anyStateName;
+
+            auto lock = LockShared();
+            ResetWriter();
+            JsonWriter& writer = *GetWriter();
+            writer.StartObject(true);
+            writer.Key("All Anim States", true).StartArray(false);
+            for (const std::string& name : record.stateNames)
+                writer.String(name);
+            writer.EndArray(false);
+
+            writer.Key("All Anim Condition", true).StartArray(false);
+            for (std::size_t i = 0; i < record.parameterNames.size(); ++i)
+            {
+                const std::int32_t type = i < record.parameterTypes.size() ? record.parameterTypes[i] : 0;
+                writer.StartObject(true)
+                    .Key("Name", true)
+                    .String(record.parameterNames[i])
+                    .Key("Type", true)
+                    .Int(type)
+                    .EndObject(true);
+            }
+            writer.EndArray(false);
+
+            writer.Key("Anim Graph", true);
+            record.graph.Serialize();
+
+            writer.Key("Edge Conditions", true).StartArray(false);
+            for (const auto& conditions : record.edgeConditions)
+            {
+                writer.StartArray(false);
+                for (const EdgeCondition& condition : conditions)
+                {
+                    writer.StartObject(true);
+                    writer.Key("Comparision", true).Int(condition.comparator);
+                    writer.Key("Variant Type", true).Uint(condition.type);
+                    WriteConditionValue(writer, condition);
+                    writer.EndObject(true);
+                }
+                writer.EndArray(false);
+            }
+            writer.EndArray(false);
+
+            writer.Key("All Nodes Position", true).StartArray(false);
+            for (const MathLib::Vector2D& position : record.nodePositions)
+                writer.StartObject(true).Key("x", true).Float(position.x).Key("y", true).Float(position.y).EndObject(true);
+            writer.EndArray(false);
+
+            writer.Key("Starting Index", true).Uint(record.startingIndex);
+            writer.EndObject(true);
+            return WriteText(writer.GetString(), fileName);
+        });
+    }
+}

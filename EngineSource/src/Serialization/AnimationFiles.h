@@ -1,0 +1,113 @@
+#pragma once
+// Sprite-sheet animation records and their files: ".anim" clips, ".animstate" states and
+// ".animgraph" state machines.
+//
+// Readers take the full path of an indexed asset, return true when the whole file was read
+// without a problem, and report the first problem as one line naming the file; a file that
+// does not parse leaves the record untouched. Writers take a file name, resolve it with
+// Serializer::ResolveResourcePath and return the path written, or "" when writing failed.
+
+#include "Math/Vector2D.h"
+#include "Serialization/DirectedGraph.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// One ".anim" clip: which sprite-sheet frames play, for how long, looping or not.
+struct AnimMetaDataType
+{
+    std::vector<int> frameIndices;   // sprite UV frame numbers
+    std::vector<float> frameTimings; // seconds
+    float totalTime = 0.0f;          // seconds
+    bool looping = false;
+};
+
+// One ".animstate" state: what it applies when entered, and four timings per edge of its graph
+// (the four timing lists have one entry per edge index).
+struct AnimState
+{
+    std::string spriteSheetTexture;   // sprite metadata name
+    std::string spriteSheetAnimation; // ".anim" clip name
+    std::string audioClip;            // ".audio" name
+    std::vector<std::string> timelines;
+    std::vector<float> entryWaits;      // seconds
+    std::vector<float> exitTimes;       // seconds
+    std::vector<float> transitionDelays; // seconds
+    std::vector<float> clipStartTimes;  // seconds
+    // Run-time state of the state machine; not in the file.
+    float entryTimer = 0.0f;
+    float elapsed = 0.0f;
+    float delayCountdown = 0.0f;
+    float clipStart = 0.0f;
+    std::int32_t pendingEdge = -1; // edge index of the next switch, -1 for none
+    bool loop = false;
+    bool finishPlaying = false; // the state leaves only when its clip has finished
+};
+
+// Parameter and condition value types.
+enum MechanimParameterType : std::uint8_t
+{
+    MECHANIM_INT = 0,
+    MECHANIM_UINT = 1,
+    MECHANIM_FLOAT = 2,
+    MECHANIM_BOOL = 3,
+    MECHANIM_TRIGGER = 4,
+};
+constexpr std::uint8_t MECHANIM_TYPE_COUNT = 5;
+
+// A condition on one parameter for one edge: comparator (0 none, 1 greater, 2 less, 3 equal,
+// 4 true, 5 false, 6 trigger set, 7 trigger not set) and a 32-bit value read by its type.
+struct EdgeCondition
+{
+    std::int32_t comparator = 0;
+    std::uint32_t value = 0; // the value's bits; bool and trigger in the low byte
+    std::uint8_t type = MECHANIM_INT;
+
+    std::int32_t GetInt() const { return static_cast<std::int32_t>(value); }
+    std::uint32_t GetUint() const { return value; }
+    float GetFloat() const
+    {
+        float f = 0.0f;
+        std::memcpy(&f, &value, sizeof f);
+        return f;
+    }
+    bool GetBool() const { return (value & 0xFFu) != 0; }
+    std::uint8_t GetTrigger() const { return static_cast<std::uint8_t>(value & 0xFFu); }
+
+    void SetInt(std::int32_t v) { value = static_cast<std::uint32_t>(v), type = MECHANIM_INT; }
+    void SetUint(std::uint32_t v) { value = v, type = MECHANIM_UINT; }
+    void SetFloat(float v) { std::memcpy(&value, &v, sizeof v), type = MECHANIM_FLOAT; }
+    void SetBool(bool v) { value = v ? 1u : 0u, type = MECHANIM_BOOL; }
+    void SetTrigger(std::uint8_t v) { value = v, type = MECHANIM_TRIGGER; }
+};
+
+// One ".animgraph" state machine. State name n belongs to node id n.
+class AnimationGraph
+{
+public:
+    std::vector<std::string> stateNames;
+    std::vector<std::string> parameterNames;
+    std::vector<std::int32_t> parameterTypes; // MechanimParameterType, parallel to the names
+    DirectedGraph graph;
+    std::vector<std::vector<EdgeCondition>> edgeConditions; // per edge index
+    std::uint32_t startingIndex = 1;                        // the state entered first
+    std::vector<MathLib::Vector2D> nodePositions;           // per state, for the editing front end
+};
+
+namespace Serializer
+{
+    // Appends the file's frame timings and indices, so pass a new record.
+    bool ReadAnimationClipFile(AnimMetaDataType& record, const std::string& path);
+    std::string WriteAnimationClipFile(const AnimMetaDataType& record, const std::string& fileName);
+
+    bool ReadAnimStateFile(AnimState& record, const std::string& path);
+    std::string WriteAnimStateFile(const AnimState& record, const std::string& fileName);
+
+    // Leaves the file in the shared document until its next reset.
+    bool ReadAnimGraphFile(AnimationGraph& record, const std::string& path);
+    // Renames, in record too, every state named exactly "Any State" to "Any State_" followed by
+    // graphName up to its last "." (the whole name when it has none).
+    std::string WriteAnimGraphFile(AnimationGraph& record, const std::string& fileName, const std::string& graphName);
+}

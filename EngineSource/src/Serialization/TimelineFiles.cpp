@@ -1,0 +1,212 @@
+#include "Serialization/TimelineFiles.h"
+
+#include "Serialization/DataFilePaths.h"
+#include "Serialization/DataFileReading.h"
+#include "Serialization/Serializer.h"
+
+#include <cstddef>
+
+namespace Serializer
+{
+    namespace
+    {
+        using Detail::CatchPerFile;
+        using Detail::DataFileRead;
+
+        void WriteKeyValue(JsonWriter& writer, const TimelineKeyValue* value)
+        {
+            // A missing or valueless entry is written as empty, which reads back as empty.
+            std::size_t type = TIMELINE_VALUE_EMPTY;
+            if (value != nullptr && !value->valueless_by_exception())
+                type = value->index();
+            writer.StartObject(true);
+            writer.Key("Variant Type", true).Uint(static_cast<std::uint32_t>(type));
+            switch (type)
+            {
+            case TIMELINE_VALUE_INT: writer.Key("Value", true).Int(std::get<TIMELINE_VALUE_INT>(*value)); break;
+            case TIMELINE_VALUE_UINT: writer.Key("Value", true).Uint(std::get<TIMELINE_VALUE_UINT>(*value)); break;
+            case TIMELINE_VALUE_FLOAT: writer.Key("Value", true).Float(std::get<TIMELINE_VALUE_FLOAT>(*value)); break;
+            case TIMELINE_VALUE_BOOL: writer.Key("Value", true).Bool(std::get<TIMELINE_VALUE_BOOL>(*value)); break;
+            case TIMELINE_VALUE_FUNCTION_ARGUMENT:
+                writer.Key("Value", true).Uint(std::get<TIMELINE_VALUE_FUNCTION_ARGUMENT>(*value));
+                break;
+            case TIMELINE_VALUE_TEXT: writer.Key("Value", true).String(std::get<TIMELINE_VALUE_TEXT>(*value)); break;
+            default: break;
+            }
+            writer.EndObject(true);
+        }
+
+        // Reads "Value" by type into value; false for a type that is not a key value type.
+        bool ReadKeyValue(JsonReader& reader, std::uint32_t type, TimelineKeyValue& value)
+        {
+            switch (type)
+            {
+            case TIMELINE_VALUE_EMPTY: value = std::monostate(); return true;
+            case TIMELINE_VALUE_INT:
+            {
+                int v = 0;
+                reader.Member("Value").ReadInt(&v);
+                value.emplace<TIMELINE_VALUE_INT>(v);
+                return true;
+            }
+            case TIMELINE_VALUE_UINT:
+            case TIMELINE_VALUE_FUNCTION_ARGUMENT:
+            {
+                unsigned v = 0;
+                reader.Member("Value").ReadUint(&v);
+                if (type == TIMELINE_VALUE_UINT)
+                    value.emplace<TIMELINE_VALUE_UINT>(v);
+                else
+                    value.emplace<TIMELINE_VALUE_FUNCTION_ARGUMENT>(v);
+                return true;
+            }
+            case TIMELINE_VALUE_FLOAT:
+            {
+                float v = 0.0f;
+                reader.Member("Value").ReadFloat(&v);
+                value.emplace<TIMELINE_VALUE_FLOAT>(v);
+                return true;
+            }
+            case TIMELINE_VALUE_BOOL:
+            {
+                bool v = false;
+                reader.Member("Value").ReadBool(&v);
+                value.emplace<TIMELINE_VALUE_BOOL>(v);
+                return true;
+            }
+            case TIMELINE_VALUE_TEXT:
+            {
+                std::string v;
+                reader.Member("Value").ReadString(&v);
+                value.emplace<TIMELINE_VALUE_TEXT>(std::move(v));
+                return true;
+            }
+            default: return false;
+            }
+        }
+    }
+
+    bool ReadTimelineFile(TimelineData& record, const std::string& path)
+    {
+        return CatchPerFile(path, false, [&] {
+            DataFileRead file(path, "timeline");
+            if (!file.Usable())
+                return false;
+            JsonReader& reader = file.Reader();
+
+            std::uint32_t count = 0;
+            reader.StartObject().Member("Timeline NumOfFrame").ReadUint(&count);
+            file.Check("Timeline NumOfFrame");
+            // The count sizes three lists: never beyond the key times the file holds.
+            const std::size_t present = file.ArrayLength("Timeline Timing");
+            if (count > present)
+            {
+                if (file.HasArray("Timeline Timing"))
+                    file.Report("\"Timeline NumOfFrame\" is " + std::to_string(count) + " but \"Timeline Timing\" holds " +
+                                std::to_string(present) + " key times; " + std::to_string(present) + " key frames were read.");
+                count = static_cast<std::uint32_t>(present);
+            }
+            record.frameCount = count;
+            record.frameTimings.assign(count, 0.0f);
+            record.frameIndices.assign(count, 0);
+            record.values.assign(count, TimelineKeyValue());
+
+            reader.Member("Timeline Timing").StartArray();
+            for (float& timing : record.frameTimings)
+                reader.ReadFloat(&timing);
+            reader.EndArray();
+            file.Check("Timeline Timing");
+
+            reader.Member("Timeline Index").StartArray();
+            for (std::int32_t& index : record.frameIndices)
+                reader.ReadInt(&index);
+            reader.EndArray();
+            file.Check("Timeline Index");
+
+            std::size_t elements = 0;
+            reader.Member("Timeline Value").StartArray(&elements);
+            for (std::size_t i = 0; i < elements; ++i)
+            {
+                if (i >= count)
+                {
+                    reader.Next(); // no key frame to store it in
+                    continue;
+                }
+                std::uint32_t type = 0;
+                TimelineKeyValue value;
+                reader.StartObject().Member("Variant Type").ReadUint(&type);
+                const bool known = ReadKeyValue(reader, type, value);
+                if (file.Healthy())
+                {
+                    if (known)
+                        record.values[i] = std::move(value);
+                    else
+                        file.Report("key " + std::to_string(i) + " has \"Variant Type\" " + std::to_string(type) +
+                                    ", which is not a key value type; the key stays empty.");
+                }
+                reader.EndObject();
+            }
+            reader.EndArray();
+            if (file.Check("Timeline Value") && elements > count)
+                file.Report("\"Timeline Value\" holds " + std::to_string(elements) + " values for " +
+                            std::to_string(count) + " key frames; the extra ones were ignored.");
+
+            reader.Member("Total Timeline Time").ReadFloat(&record.totalTime);
+            file.Check("Total Timeline Time");
+            reader.Member("Timeline Start Time").ReadFloat(&record.startTime);
+            file.Check("Timeline Start Time");
+            reader.Member("Looping").ReadBool(&record.looping);
+            file.Check("Looping");
+
+            // These two always receive a value: 0 when they cannot be read.
+            int type = 0;
+            reader.Member("Timeline Type").ReadInt(&type);
+            record.timelineType = type;
+            file.Check("Timeline Type");
+            int source = 0;
+            reader.Member("Component Source").ReadInt(&source);
+            record.componentSource = static_cast<std::uint16_t>(static_cast<unsigned>(source) & 0xFFFFu);
+            file.Check("Component Source");
+
+            reader.Member("Variable Name").ReadString(&record.variableName);
+            file.Check("Variable Name");
+            reader.Member("Toplvl Variable Name").ReadString(&record.topLevelVariableName);
+            file.Check("Toplvl Variable Name");
+            reader.Member("Timeline Name").ReadString(&record.timelineName);
+            file.Check("Timeline Name");
+            return file.Finish();
+        });
+    }
+
+    bool WriteTimelineFile(const TimelineData& record, const std::string& fileName)
+    {
+        return CatchPerFile(fileName, false, [&] {
+            const std::size_t keys = record.frameTimings.size();
+            JsonWriter writer;
+            writer.StartObject(true);
+            writer.Key("Timeline NumOfFrame", true).Uint(static_cast<std::uint32_t>(keys));
+            writer.Key("Timeline Timing", true).StartArray(false);
+            for (const float timing : record.frameTimings)
+                writer.Float(timing);
+            writer.EndArray(false);
+            writer.Key("Timeline Index", true).StartArray(false);
+            for (const std::int32_t index : record.frameIndices)
+                writer.Int(index);
+            writer.EndArray(false);
+            writer.Key("Timeline Value", true).StartArray(false);
+            for (std::size_t i = 0; i < keys; ++i)
+                WriteKeyValue(writer, i < record.values.size() ? &record.values[i] : nullptr);
+            writer.EndArray(false);
+            writer.Key("Total Timeline Time", true).Float(record.totalTime);
+            writer.Key("Timeline Start Time", true).Float(record.startTime);
+            writer.Key("Looping", true).Bool(record.looping);
+            writer.Key("Timeline Type", true).Int(record.timelineType);
+            writer.Key("Component Source", true).Int(record.componentSource);
+            writer.Key("Variable Name", true).String(record.variableName);
+            writer.Key("Toplvl Variable Name", true).String(record.topLevelVariableName);
+            writer.Key("Timeline Name", true).String(record.timelineName);
+            writer.EndObject(true);
+            return WriteTextFile(writer.GetString(), ResolveResourcePath(fileName));
+        });
+    }
+}

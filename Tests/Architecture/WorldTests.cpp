@@ -1,0 +1,187 @@
+#include "Architecture/ECS/Core.h"
+#include "Architecture/ECS/SystemSignature.h"
+#include "GameComponents/Core/cEntityInfo.h"
+#include "GameComponents/Core/cHeirachy.h"
+#include "GameComponents/Core/cRigidBody.h"
+#include "GameComponents/Core/cTransform.h"
+#include "GameSystems/Physics/PhysicsSystem.h"
+#include "Managers/GameSceneManager/GameHierachySystem.h"
+#include "Scripting/ScriptingCSharpSystem.h"
+#include "Support/AssertionWatch.h"
+#include "Support/HeadlessCore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using TestSupport::AssertionWatch;
+
+namespace
+{
+    // Added to a world's system manager to watch what the world tells its systems.
+    class Watcher : public System
+    {
+    public:
+        std::vector<std::string> log;
+        void Init() override {}
+        void Update() override { log.push_back("update"); }
+        void Render() override { log.push_back("render"); }
+        void OnEntityAdded(Entity e) override { log.push_back("added:" + std::to_string(e)); }
+        void OnEntityRemoved(Entity e) override { log.push_back("removed:" + std::to_string(e)); }
+    };
+
+    class WorldTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            watcher = world().GetSystemManager().RegisterSystem<Watcher>(true);
+            world().GetSystemManager().SetSignature<Watcher>(MakeSignature({COMPONENT_TRANSFORM}));
+            watcher->isInitalised = true;
+        }
+        World& world() { return ecs.WorldAt(0); }
+        cEntityInfo* Info(Entity e) { return world().GetComponentManager().GetComponent<cEntityInfo>(e); }
+
+        TestSupport::HeadlessCore ecs;
+        std::shared_ptr<Watcher> watcher;
+    };
+}
+
+TEST_F(WorldTest, NewEntityHasExactlyItsInfoAndHierarchy)
+{
+    EXPECT_EQ(world().GetEntityCount(), 0u);
+    const Entity player = world().CreateEntity("Player", false);
+    EXPECT_EQ(world().GetSignature(player), MakeSignature({COMPONENT_ENTITYINFO, COMPONENT_HEIRACHY}));
+    ASSERT_NE(Info(player), nullptr);
+    EXPECT_EQ(Info(player)->entityName, "Player");
+    EXPECT_EQ(Info(player)->entityID, static_cast<std::int32_t>(player));
+    EXPECT_FALSE(world().GetComponentManager().GetComponent<cHeirachy>(player)->suppressRebuild);
+    EXPECT_TRUE(world().GetComponentManager().GetComponent<cHeirachy>(world().CreateEntity("Q", true))->suppressRebuild);
+
+    SystemManager& systems = world().GetSystemManager();
+    EXPECT_EQ(systems.GetSystem<GameHierachySystem>()->entities.count(player), 1u);
+    EXPECT_EQ(systems.GetSystem<ScriptingCSharpSystem>()->entities.count(player), 1u);
+    EXPECT_EQ(systems.GetSystem<PhysicsSystem>()->entities.count(player), 0u);
+}
+
+TEST_F(WorldTest, EverySignatureChangeIsToldEvenWhenTheBitStood)
+{
+    const Entity e = world().CreateEntity("E", false);
+    world().AddComponent(e, COMPONENT_TRANSFORM);
+    cTransform* first = world().GetComponentManager().GetComponent<cTransform>(e);
+    world().AddComponent(e, COMPONENT_TRANSFORM);
+    EXPECT_EQ(world().GetComponentManager().GetComponent<cTransform>(e), first) << "the existing one stays";
+    world().AddComponent(e, COMPONENT_SPRITE);
+    world().RemoveComponent(e, COMPONENT_TRANSFORM);
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"added:1", "added:1", "added:1", "removed:1"}));
+    EXPECT_EQ(watcher->entities.count(e), 0u);
+
+    // Ids that name no type change nothing, not even the signature.
+    const Signature before = world().GetSignature(e);
+    for (COMPONENTID none : {COMPONENT_NONE, COMPONENT_UNUSED_41, COMPONENT_UNUSED_42})
+        world().AddComponent(e, none);
+    EXPECT_EQ(world().GetSignature(e), before);
+}
+
+TEST_F(WorldTest, PhysicsBodyJoinsAndLeavesThePhysicsSystem)
+{
+    const Entity body = world().CreateEntity("Body", false);
+    for (COMPONENTID id : {COMPONENT_TRANSFORM, COMPONENT_RIGIDBODY, COMPONENT_COLLIDER})
+        world().AddComponent(body, id);
+    auto physics = world().GetSystemManager().GetSystem<PhysicsSystem>();
+    EXPECT_EQ(physics->entities.count(body), 1u);
+    world().RemoveComponent(body, COMPONENT_RIGIDBODY);
+    EXPECT_EQ(physics->entities.count(body), 0u);
+    EXPECT_EQ(world().GetComponentManager().GetComponent<cRigidBody>(body), nullptr);
+
+    // The typed addition sets the bit and tells the systems too.
+    world().AddComponent<cRigidBody>(body, std::make_unique<cRigidBody>());
+    EXPECT_EQ(physics->entities.count(body), 1u);
+    EXPECT_TRUE(world().GetSignature(body).test(COMPONENT_RIGIDBODY));
+}
+
+TEST_F(WorldTest, InsertedEntityInfoKeepsTheReceiversId)
+{
+    const Entity source = world().CreateEntity("Source", false);
+    Info(source)->entityTags.currentTag = "Enemy";
+    const Entity receiver = world().CreateEntity("Receiver", false);
+    world().InsertComponent(receiver, *Info(source), COMPONENT_ENTITYINFO);
+    EXPECT_EQ(Info(receiver)->entityName, "Source");
+    EXPECT_EQ(Info(receiver)->entityTags.currentTag, "Enemy");
+    EXPECT_EQ(Info(receiver)->entityID, static_cast<std::int32_t>(receiver));
+
+    // A component of another class is refused, and the signature does not claim it.
+    AssertionWatch watch;
+    world().InsertComponent(receiver, *Info(source), COMPONENT_TRANSFORM);
+    EXPECT_EQ(watch.Fired(), 1u);
+    EXPECT_FALSE(world().GetSignature(receiver).test(COMPONENT_TRANSFORM));
+    EXPECT_EQ(world().GetComponentById(receiver, COMPONENT_TRANSFORM), nullptr);
+}
+
+TEST_F(WorldTest, DestroyingEntities)
+{
+    const Entity a = world().CreateEntity("A", false);
+    world().AddComponent(a, COMPONENT_TRANSFORM);
+    watcher->log.clear();
+    EXPECT_TRUE(world().DestroyEntity(a, true));
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"removed:1"}));
+    EXPECT_FALSE(world().DestroyEntity(a, true)) << "the second call changes nothing";
+    EXPECT_EQ(watcher->log.size(), 1u);
+    EXPECT_EQ(world().GetComponentById(a, COMPONENT_TRANSFORM), nullptr);
+    EXPECT_EQ(Info(a), nullptr);
+
+    for (int i = 0; i < 5; ++i)
+        world().CreateEntity("Many", false);
+    world().DestroyAllEntities();
+    EXPECT_TRUE(world().GetLivingEntities().empty());
+    EXPECT_EQ(world().CreateEntity("Again", false), 1u);
+}
+
+TEST_F(WorldTest, AtMostThreeThousandEntities)
+{
+    for (int i = 0; i < 3000; ++i)
+        world().CreateEntity("E", true);
+    AssertionWatch watch;
+    EXPECT_EQ(world().CreateEntity("One too many", true), 0u);
+    EXPECT_EQ(watch.LastCondition(), "_activeEntityCount + 1 < ENTITYCOUNT && \"Too many entities created\"");
+    EXPECT_EQ(world().GetEntityCount(), 3000u);
+    EXPECT_EQ(world().FindEntityByName("One too many"), 0u);
+}
+
+TEST_F(WorldTest, LookUpsByName)
+{
+    world().CreateEntity("Other", false);
+    const Entity first = world().CreateEntity("Twin", false);
+    world().CreateEntity("Twin", false);
+    EXPECT_EQ(world().FindEntityByName("Twin"), first);
+    EXPECT_EQ(world().FindEntityByName("twin"), 0u);
+
+    const Entity instance = world().CreateEntity("Instance", false);
+    Info(instance)->prefabName = "Torch";
+    const Entity detached = world().CreateEntity("Detached", false);
+    Info(detached)->prefabName = "Torch";
+    Info(detached)->usingPrefab = false;
+    std::set<Entity> found;
+    world().FindPrefabInstances("Torch", found);
+    EXPECT_EQ(found, (std::set<Entity>{instance}));
+
+    // A living entity whose info was removed is passed over.
+    world().RemoveComponent(first, COMPONENT_ENTITYINFO);
+    EXPECT_EQ(world().FindEntityByName("Twin"), first + 1);
+}
+
+TEST_F(WorldTest, FlagsGateUpdateAndRender)
+{
+    ecs.core.SetWorldFlags(0, true, false, true);
+    ecs.core.Update();
+    ecs.core.Render();
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"render"}));
+
+    watcher->log.clear();
+    ecs.core.SetWorldFlags(0, false, true, false);
+    EXPECT_TRUE(watcher->paused) << "the pause reaches every system at once";
+    ecs.core.Update();
+    ecs.core.Render();
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"update"}));
+}

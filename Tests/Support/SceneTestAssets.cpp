@@ -1,0 +1,20 @@
+#include "Support/SceneTestAssets.h"
+
+#include "Managers/GameSceneManager/SceneAssetPaths.h"
+
+namespace TestSupport
+{
+    SceneTestAssets::SceneTestAssets()
+    {
+        const std::filesystem::path source = std::filesystem::path(TESTS_SOURCE_DIR) / "Managers/Fixtures/Assets";
+        std::filesystem::copy(source, dir.Path() / "Assets", std::filesystem::copy_options::recursive);
+        _root = (dir.Path() / "Assets").string() + "/";
+        _previousRoot = SceneAssetPaths::GetRootPath();
+        SceneAssetPaths::SetRootPath(_root);
+    }
+
+    SceneTestAssets::~SceneTestAssets()
+    {
+        SceneAssetPaths::SetRootPath(_previousRoot);
+    }
+}

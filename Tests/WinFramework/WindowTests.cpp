@@ -1,0 +1,75 @@
+// Window records and rules that need no display.
+
+#include "WinFramework/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+
+TEST(WindowDescTests, NamesAreCutAt31Characters)
+{
+    struct Case
+    {
+        const wchar_t* input;
+        std::wstring expected;
+    };
+    const std::wstring exact(31, L'x');
+    const Case cases[] = {
+        {L"Main Window Class", L"Main Window Class"},
+        {exact.c_str(), exact},
+        {L"0123456789012345678901234567890123456789", L"0123456789012345678901234567890"},
+        {L"", L""},
+        {nullptr, L""},
+    };
+    for (const Case& c : cases)
+    {
+        WindowDesc desc;
+        WindowDesc::Init(desc, c.input, c.input, 1280, 720);
+        EXPECT_EQ(std::wstring(desc.className), c.expected);
+        EXPECT_EQ(std::wstring(desc.title), c.expected);
+        EXPECT_EQ(desc.width, 1280);
+        EXPECT_EQ(desc.height, 720);
+    }
+}
+
+TEST(FocusPauseTests, SoundFollowsTheFocusOnlyInTheFrontEndScenes)
+{
+    // Index in the common-scenes list: 0 "Loading Screen", 1 "Splash Screen", 2 "Main Menu",
+    // 13 "Loading Screen2"; 15 is a scene not in the list.
+    const int followers[] = {0, 1, 2, 13};
+    const int others[] = {3, 7, 12, 14, 15};
+    for (int index : followers)
+    {
+        EXPECT_TRUE(FocusPauseSoundPaused(true, index)) << index;
+        EXPECT_FALSE(FocusPauseSoundPaused(false, index)) << index;
+    }
+    for (int index : others)
+    {
+        EXPECT_TRUE(FocusPauseSoundPaused(true, index)) << index;
+        EXPECT_TRUE(FocusPauseSoundPaused(false, index)) << index; // stays paused on return
+    }
+}
+
+TEST(FocusPauseTests, TheFlagIsOffUntilEnabledAndOffAgainAfterDisabling)
+{
+    EXPECT_FALSE(IsFocusPauseEnabled());
+    HandleFocusPause(true); // nothing to do while disabled
+    EnableWindowFocusPause();
+    EXPECT_TRUE(IsFocusPauseEnabled());
+    DisableWindowFocusPause();
+    EXPECT_FALSE(IsFocusPauseEnabled());
+}
+
+TEST(DebugConsoleTests, ConsoleCallsKeepTheStandardStreams)
+{
+    EXPECT_FALSE(ReleaseDebugConsole()); // nothing to release
+    EXPECT_FALSE(CreateDebugConsole(false));
+    EXPECT_TRUE(CreateDebugConsole(true));
+    EXPECT_TRUE(ReleaseDebugConsole());
+    // Output still reaches the same streams afterwards.
+    testing::internal::CaptureStdout();
+    std::printf("still here\n");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "still here\n");
+}
