@@ -34,6 +34,8 @@ cd "$GAME_ROOT/Bin/Run"
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "[run.sh]: No display found: running the game under Xvfb."
+    # Nobody can click a message box there: start-up failures go to standard error instead.
+    export BREVITANE_HEADLESS=1
     exec xvfb-run -a -s "-screen 0 1920x1080x24" ../../../Brevitane
 fi
 exec ../../../Brevitane
