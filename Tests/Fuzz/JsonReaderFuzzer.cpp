@@ -46,10 +46,21 @@ namespace
 
     void Setup()
     {
-        char folder[] = "/tmp/brevitane-fuzz-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            std::abort();
-        g_root = std::string(folder) + "/";
+        // A memory file system where there is one: every input writes a few files. libFuzzer
+        // may end without running exit handlers, so folders of ended runs are removed here.
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        const std::string prefix = "brevitane-fuzz-";
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(base, ignored))
+        {
+            const std::string name = entry.path().filename().string();
+            const std::string pid = name.substr(std::min(name.size(), prefix.size()));
+            if (name.rfind(prefix, 0) == 0 && !std::filesystem::exists("/proc/" + pid, ignored))
+                std::filesystem::remove_all(entry.path(), ignored);
+        }
+        const std::filesystem::path folder = base / (prefix + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        g_root = folder.string() + "/";
         std::filesystem::create_directories(g_root + "Data");
         std::filesystem::create_directories(g_root + "Recordings");
         const std::string root = g_root;
@@ -104,9 +115,15 @@ namespace
         }
     }
 
-    // Writes under name, reads that file back and writes it again: both texts must agree.
-    void RoundTrip(const std::string& name, const std::function<bool()>& write, const std::function<bool()>& readWrite)
+    std::string g_text;
+
+    // Writes under name, reads that file back and writes it again: both texts must agree. Only
+    // for inputs that hold the kind's key, since every round trip costs three parses.
+    void RoundTrip(const char* key, const std::string& name, const std::function<bool()>& write,
+                   const std::function<bool()>& readWrite)
     {
+        if (g_text.find(std::string("\"") + key + "\"") == std::string::npos)
+            return;
         if (!write())
             return;
         const std::string first = ReadFile(g_root + name);
@@ -143,7 +160,7 @@ namespace
 
         AnimMetaDataType clip;
         Serializer::ReadAnimationClipFile(clip, path);
-        RoundTrip("rt.anim", [&] { return !Serializer::WriteAnimationClipFile(clip, "rt.anim").empty(); },
+        RoundTrip("Animation Looping", "rt.anim", [&] { return !Serializer::WriteAnimationClipFile(clip, "rt.anim").empty(); },
                   [&] {
                       AnimMetaDataType again;
                       Serializer::ReadAnimationClipFile(again, g_root + "rt.anim");
@@ -152,7 +169,7 @@ namespace
 
         AnimState state;
         Serializer::ReadAnimStateFile(state, path);
-        RoundTrip("rt.animstate", [&] { return !Serializer::WriteAnimStateFile(state, "rt.animstate").empty(); },
+        RoundTrip("Spritesheet Texture", "rt.animstate", [&] { return !Serializer::WriteAnimStateFile(state, "rt.animstate").empty(); },
                   [&] {
                       AnimState again;
                       Serializer::ReadAnimStateFile(again, g_root + "rt.animstate");
@@ -161,7 +178,7 @@ namespace
 
         AnimationGraph graph;
         Serializer::ReadAnimGraphFile(graph, path);
-        RoundTrip("rt.animgraph",
+        RoundTrip("All Anim States", "rt.animgraph",
                   [&] { return !Serializer::WriteAnimGraphFile(graph, "rt.animgraph", "rt.animgraph").empty(); },
                   [&] {
                       AnimationGraph again;
@@ -173,7 +190,7 @@ namespace
         std::uint32_t id = 0;
         std::string texture;
         Serializer::ReadSpriteMetaFile(frames, id, texture, path);
-        RoundTrip("rt.sprite", [&] { return !Serializer::WriteSpriteMetaFile(frames, id, texture, "rt.sprite").empty(); },
+        RoundTrip("UV Frames Count", "rt.sprite", [&] { return !Serializer::WriteSpriteMetaFile(frames, id, texture, "rt.sprite").empty(); },
                   [&] {
                       std::vector<UVRectangle> againFrames;
                       std::uint32_t againId = 0;
@@ -184,7 +201,7 @@ namespace
 
         TilemapData tilemap;
         Serializer::ReadTilemapFile(tilemap, path);
-        RoundTrip("rt.tilemap", [&] { return !Serializer::WriteTilemapFile(tilemap, "rt.tilemap").empty(); },
+        RoundTrip("Filled Tiles", "rt.tilemap", [&] { return !Serializer::WriteTilemapFile(tilemap, "rt.tilemap").empty(); },
                   [&] {
                       TilemapData again;
                       Serializer::ReadTilemapFile(again, g_root + "rt.tilemap");
@@ -193,7 +210,7 @@ namespace
 
         std::set<LayerValueRange> layers;
         Serializer::ReadLayerFile(layers, path);
-        RoundTrip("rt.layers", [&] { return !Serializer::WriteLayerFile(layers, "rt.layers").empty(); },
+        RoundTrip("All Layer Information", "rt.layers", [&] { return !Serializer::WriteLayerFile(layers, "rt.layers").empty(); },
                   [&] {
                       std::set<LayerValueRange> again;
                       Serializer::ReadLayerFile(again, g_root + "rt.layers");
@@ -202,7 +219,7 @@ namespace
 
         TimelineData timeline;
         Serializer::ReadTimelineFile(timeline, path);
-        RoundTrip("rt.timeline", [&] { return Serializer::WriteTimelineFile(timeline, "rt.timeline"); },
+        RoundTrip("Timeline NumOfFrame", "rt.timeline", [&] { return Serializer::WriteTimelineFile(timeline, "rt.timeline"); },
                   [&] {
                       TimelineData again;
                       Serializer::ReadTimelineFile(again, g_root + "rt.timeline");
@@ -214,7 +231,7 @@ namespace
         bool looping = false, is3D = false;
         float volume = 0.0f;
         Serializer::ReadAudioMetaFile(group, audioName, path, looping, volume, is3D);
-        RoundTrip("rt.audio",
+        RoundTrip("Audio Name", "rt.audio",
                   [&] { return !Serializer::WriteAudioMetaFile(group, audioName, "rt.audio", looping, volume, is3D).empty(); },
                   [&] {
                       std::int32_t g = 0;
@@ -227,7 +244,7 @@ namespace
 
         InputRecordingData recording;
         Serializer::ReadRecordingFile(recording, "input");
-        RoundTrip("Recordings/rt.recording", [&] { return Serializer::WriteRecordingFile(recording, "rt.recording"); },
+        RoundTrip("Number of Unique KeyLog", "Recordings/rt.recording", [&] { return Serializer::WriteRecordingFile(recording, "rt.recording"); },
                   [&] {
                       InputRecordingData again;
                       Serializer::ReadRecordingFile(again, "Recordings/rt.recording");
@@ -236,7 +253,7 @@ namespace
 
         std::vector<std::string> scenes;
         Serializer::ReadSceneManagerFile(scenes);
-        RoundTrip(Serializer::SCENE_LIST_FILE, [&] { return Serializer::WriteSceneManagerFile(scenes); },
+        RoundTrip("Common Scenes", Serializer::SCENE_LIST_FILE, [&] { return Serializer::WriteSceneManagerFile(scenes); },
                   [&] {
                       std::vector<std::string> again;
                       Serializer::ReadSceneManagerFile(again);
@@ -247,7 +264,7 @@ namespace
         std::vector<Serializer::TextureRange> ranges;
         std::uint64_t reduced = 0;
         Serializer::ReadLightWeightTextureFile(requested, resolved, paths, sceneNames, ranges, reduced);
-        RoundTrip(Serializer::TEXTURE_TABLE_FILE,
+        RoundTrip("Number of Unique Texture", Serializer::TEXTURE_TABLE_FILE,
                   [&] {
                       return Serializer::WriteLightWeightTextureFile(requested, resolved, paths, sceneNames, ranges,
                                                                      reduced);
@@ -262,7 +279,7 @@ namespace
 
         GameTagList tags;
         Serializer::ReadGameTagsFile(tags);
-        RoundTrip(GameTagList::TAGS_FILE, [&] { return Serializer::WriteGameTagsFile(tags); },
+        RoundTrip("List Of Tags", GameTagList::TAGS_FILE, [&] { return Serializer::WriteGameTagsFile(tags); },
                   [&] {
                       GameTagList again;
                       Serializer::ReadGameTagsFile(again);
@@ -276,6 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = (Setup(), true);
     (void)ready;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    g_text = text;
     RunSteps(data, std::min(size, MAX_STEPS), text);
     ReadEveryKind(text);
     return 0;

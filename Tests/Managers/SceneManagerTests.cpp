@@ -1,7 +1,7 @@
 #include "Managers/GameSceneManager/GameSceneManager.h"
 
 #include "GameComponents/Core/cHeirachy.h"
-#include "Managers/GameSceneManager/SceneAssetPaths.h"
+#include "Serialization/DataFilePaths.h"
 #include "Serialization/Serializer.h"
 #include "Support/AssertionWatch.h"
 #include "Support/SceneManagerFixture.h"
@@ -236,9 +236,12 @@ TEST_F(SceneManager, CommonSceneListIsWrittenAndReadBack)
     EXPECT_EQ(fresh.GetCommonSceneList(), list);
 
     // The sample game's list names the fifteen common scenes.
-    SceneAssetPaths::SetRootPath(std::string(TESTS_SOURCE_DIR) + "../Assets/");
+    auto below = [](const std::string& root) {
+        return [root](const std::string& relative) { return root + relative; };
+    };
+    Serializer::SetDataFilePathResolvers({}, below(std::string(TESTS_SOURCE_DIR) + "../Assets/"));
     GameSceneManager sample(GameScene([] {}, [] {}, "Default Scene"));
-    SceneAssetPaths::SetRootPath(assets.Root());
+    Serializer::SetDataFilePathResolvers({}, below(assets.Root()));
     ASSERT_EQ(sample.GetCommonSceneList().size(), 15u);
     EXPECT_EQ(sample.GetCommonSceneList()[COMMON_LOADING_SCREEN], "LoadingScreenScene.scene");
     EXPECT_EQ(sample.GetCommonSceneList()[COMMON_SPLASH_SCREEN], "Splash_Screen.scene");

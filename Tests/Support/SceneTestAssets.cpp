@@ -1,6 +1,7 @@
 #include "Support/SceneTestAssets.h"
 
 #include "Managers/GameSceneManager/SceneAssetPaths.h"
+#include "Serialization/DataFilePaths.h"
 
 namespace TestSupport
 {
@@ -11,10 +12,14 @@ namespace TestSupport
         _root = (dir.Path() / "Assets").string() + "/";
         _previousRoot = SceneAssetPaths::GetRootPath();
         SceneAssetPaths::SetRootPath(_root);
+        // The data files (the scene list) are found below the same root.
+        const std::string root = _root;
+        Serializer::SetDataFilePathResolvers({}, [root](const std::string& relative) { return root + relative; });
     }
 
     SceneTestAssets::~SceneTestAssets()
     {
         SceneAssetPaths::SetRootPath(_previousRoot);
+        Serializer::SetDataFilePathResolvers({}, {});
     }
 }

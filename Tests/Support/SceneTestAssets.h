@@ -1,6 +1,6 @@
 #pragma once
 // A fresh copy of the scene fixtures (Tests/Managers/Fixtures/Assets: scene files and the scene
-// list) made the asset root of scene management for the object's life.
+// list) made the asset root of scene management and of the data-file readers for the object's life.
 
 #include "Support/TempDir.h"
 

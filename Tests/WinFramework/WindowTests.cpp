@@ -1,6 +1,7 @@
 // Window records and rules that need no display.
 
 #include "WinFramework/Window.h"
+#include "Managers/GameSceneManager/GameSceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +52,30 @@ TEST(FocusPauseTests, SoundFollowsTheFocusOnlyInTheFrontEndScenes)
     }
 }
 
-TEST(FocusPauseTests, TheFlagIsOffUntilEnabledAndOffAgainAfterDisabling)
+TEST(FocusPauseTests, FocusChangesDriveThePauseRequestOnlyWhileEnabled)
 {
+    GameSceneManager scenes{GameScene([] {}, [] {}, "Default Scene")};
+    GameSceneManager::SetInstance(&scenes);
+
     EXPECT_FALSE(IsFocusPauseEnabled());
     HandleFocusPause(true); // nothing to do while disabled
+    EXPECT_FALSE(scenes.IsPaused());
+
     EnableWindowFocusPause();
     EXPECT_TRUE(IsFocusPauseEnabled());
+    HandleFocusPause(true); // loss sets the request
+    EXPECT_TRUE(scenes.IsPaused());
+    HandleFocusPause(false); // return inverts it
+    EXPECT_FALSE(scenes.IsPaused());
+    HandleFocusPause(true);
+    HandleFocusPause(true); // a second loss still sets, never flips
+    EXPECT_TRUE(scenes.IsPaused());
+
     DisableWindowFocusPause();
     EXPECT_FALSE(IsFocusPauseEnabled());
+    HandleFocusPause(false);
+    EXPECT_TRUE(scenes.IsPaused()) << "shut-down focus messages touch nothing";
+    GameSceneManager::SetInstance(nullptr);
 }
 
 TEST(DebugConsoleTests, ConsoleCallsKeepTheStandardStreams)

@@ -2,6 +2,7 @@
 
 #include "WinFramework/Window.h"
 
+#include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Platform/Window.h"
 #include "WinFramework/WindowKeyboard.h"
 #include "WinFramework/WindowMouse.h"
@@ -43,11 +44,14 @@ void HandleFocusPause(bool lost)
 {
     if (!g_focusPauseEnabled)
         return;
-    // SCENE-MANAGER AND SOUND CALLS, to be wired here when those subsystems land:
-    //   GameSceneManager::TogglePause(lost);   // force = lost: loss sets the request, return inverts it
-    //   const bool paused = FocusPauseSoundPaused(lost, GameSceneManager::GetCurrentSceneIndex());
+    GameSceneManager* scenes = GameSceneManager::Get();
+    if (scenes == nullptr)
+        return;
+    // force = lost: losing the focus sets the pause request, regaining it inverts it.
+    scenes->TogglePause(lost);
+    // SOUND CALLS, to be wired here when the sound layer lands:
+    //   const bool paused = FocusPauseSoundPaused(lost, scenes->GetCurrentSceneIndex());
     //   AudioEngine::SetGroupPaused(BGM, paused); then SFX, then NARRATION (SFX_PAUSE untouched)
-    (void)lost;
 }
 
 void EnableFocusPause()

@@ -4,6 +4,7 @@
 #include "Debug/Diagnostics.h"
 #include "Managers/GameSceneManager/SceneAssetPaths.h"
 #include "Platform/FileSystem.h"
+#include "Serialization/SceneListFile.h"
 #include "Serialization/Serializer.h"
 
 #include <rapidjson/document.h>
@@ -19,7 +20,6 @@ namespace
     const char* const HARDCODED_SCENE_NAME = "Hardcoded_Scene";
     const char* const HARDCODED_WORLD_NAME = "Hardcoded_World";
     const char* const SCENE_EXTENSION = ".scene";
-    const char* const COMMON_SCENES_KEY = "Common Scenes";
     // SaveCurrentScene gives up looking for a free "Hardcoded_Scene<n>" name after this many.
     constexpr int MAX_HARDCODED_CANDIDATES = 10000;
 
@@ -28,49 +28,6 @@ namespace
     std::string Quoted(const std::string& text)
     {
         return "\"" + text + "\"";
-    }
-
-    // The common-scene list: "Common Scenes", an array of scene file names.
-    std::vector<std::string> ReadSceneList(const std::string& path)
-    {
-        std::vector<std::string> list;
-        if (!Platform::FileExists(path))
-        {
-            Debug::Diagnostic(SOURCE, Quoted(path) + ": the scene list cannot be opened; no common scenes.");
-            return list;
-        }
-        rapidjson::Document document;
-        if (!Serializer::LoadJsonFile(document, path))
-            return list; // reported by the JSON layer
-        const auto member = document.IsObject() ? document.FindMember(COMMON_SCENES_KEY) : document.MemberEnd();
-        if (!document.IsObject() || member == document.MemberEnd() || !member->value.IsArray())
-        {
-            Debug::Diagnostic(SOURCE, Quoted(path) + ": \"Common Scenes\" is missing or not an array; no common scenes.");
-            return list;
-        }
-        list.resize(member->value.Size());
-        bool mistyped = false;
-        for (rapidjson::SizeType i = 0; i < member->value.Size(); ++i)
-        {
-            const rapidjson::Value& entry = member->value[i];
-            if (entry.IsString())
-                list[i].assign(entry.GetString(), entry.GetStringLength());
-            else
-                mistyped = true;
-        }
-        if (mistyped)
-            Debug::Diagnostic(SOURCE, Quoted(path) + ": entries of \"Common Scenes\" that are not strings were left empty.");
-        return list;
-    }
-
-    bool WriteSceneList(const std::vector<std::string>& list, const std::string& path)
-    {
-        JsonWriter writer;
-        writer.StartObject(true).Key(COMMON_SCENES_KEY, true).StartArray(false);
-        for (const std::string& name : list)
-            writer.String(name);
-        writer.EndArray(false);
-        return Serializer::WriteTextFile(writer.GetString(), path);
     }
 
     // A name that, joined into a path, stays inside its folder.
@@ -92,7 +49,8 @@ GameSceneManager::GameSceneManager(GameScene initialScene)
       _sceneTable(std::make_unique<SceneTable>())
 {
     _sceneTable->scenes.emplace(initialScene.GetName(), initialScene);
-    _commonScenes = ReadSceneList(SceneAssetPaths::GetRootedPath(SCENE_LIST_FILE));
+    // A missing or faulty list is reported by the reader, naming the file.
+    Serializer::ReadSceneManagerFile(_commonScenes);
 }
 
 GameSceneManager::~GameSceneManager()
@@ -318,7 +276,7 @@ std::vector<std::string> GameSceneManager::GetCommonSceneList() const
 void GameSceneManager::SetCommonSceneList(const std::vector<std::string>& list)
 {
     _commonScenes = list;
-    WriteSceneList(_commonScenes, SceneAssetPaths::GetRootedPath(SCENE_LIST_FILE));
+    Serializer::WriteSceneManagerFile(_commonScenes);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,9 +48,6 @@ constexpr std::uint64_t LOAD_MODE_NONE = 0;
 constexpr std::uint64_t LOAD_MODE_ASSET_LOADER = 1;
 constexpr std::uint64_t LOAD_MODE_BACKGROUND_SCENE = 2;
 
-// The scene list file below the asset root.
-constexpr const char* SCENE_LIST_FILE = "Data/GameSceneManager.json";
-
 class GameSceneManager
 {
 public:
