@@ -359,10 +359,10 @@ TEST(DataFileWriters, AFailedWriteIsReportedNotReturnedAsSuccess)
         {"texture table", [] { return Serializer::WriteLightWeightTextureFile({}, {}, {}, {}, {}, 0); }},
         {"tags", [&] { return tags.Save(); }},
     };
-    for (const auto& [kind, write] : writers)
+    for (const auto& writer : writers)
     {
-        SCOPED_TRACE(kind);
-        const std::string out = Printed([&] { EXPECT_FALSE(write()); });
+        SCOPED_TRACE(writer.first);
+        const std::string out = Printed([&] { EXPECT_FALSE(writer.second()); });
         EXPECT_NE(out.find("[Serializer]: Cannot write \"" + base), std::string::npos) << out;
     }
 }

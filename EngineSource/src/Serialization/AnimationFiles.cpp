@@ -5,7 +5,6 @@
 #include "Serialization/DataFileReading.h"
 #include "Serialization/Serializer.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <unordered_set>
 
@@ -16,7 +15,6 @@ namespace Serializer
         using Detail::CatchPerFile;
         using Detail::DataFileRead;
         using Detail::DocumentForm;
-        using Detail::Quoted;
 
         const char* const ANY_STATE = "Any State";
 

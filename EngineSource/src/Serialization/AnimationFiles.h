@@ -55,7 +55,6 @@ enum MechanimParameterType : std::uint8_t
     MECHANIM_BOOL = 3,
     MECHANIM_TRIGGER = 4,
 };
-constexpr std::uint8_t MECHANIM_TYPE_COUNT = 5;
 
 // A condition on one parameter for one edge: comparator (0 none, 1 greater, 2 less, 3 equal,
 // 4 true, 5 false, 6 trigger set, 7 trigger not set) and a 32-bit value read by its type.
@@ -76,11 +75,23 @@ struct EdgeCondition
     bool GetBool() const { return (value & 0xFFu) != 0; }
     std::uint8_t GetTrigger() const { return static_cast<std::uint8_t>(value & 0xFFu); }
 
-    void SetInt(std::int32_t v) { value = static_cast<std::uint32_t>(v), type = MECHANIM_INT; }
-    void SetUint(std::uint32_t v) { value = v, type = MECHANIM_UINT; }
-    void SetFloat(float v) { std::memcpy(&value, &v, sizeof v), type = MECHANIM_FLOAT; }
-    void SetBool(bool v) { value = v ? 1u : 0u, type = MECHANIM_BOOL; }
-    void SetTrigger(std::uint8_t v) { value = v, type = MECHANIM_TRIGGER; }
+    void SetInt(std::int32_t v) { Set(static_cast<std::uint32_t>(v), MECHANIM_INT); }
+    void SetUint(std::uint32_t v) { Set(v, MECHANIM_UINT); }
+    void SetFloat(float v)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        Set(bits, MECHANIM_FLOAT);
+    }
+    void SetBool(bool v) { Set(v ? 1u : 0u, MECHANIM_BOOL); }
+    void SetTrigger(std::uint8_t v) { Set(v, MECHANIM_TRIGGER); }
+
+private:
+    void Set(std::uint32_t bits, std::uint8_t typeCode)
+    {
+        value = bits;
+        type = typeCode;
+    }
 };
 
 // One ".animgraph" state machine. State name n belongs to node id n.

@@ -13,7 +13,6 @@ namespace Serializer
         using Detail::CatchPerFile;
         using Detail::DataFileRead;
         using Detail::DocumentForm;
-        using Detail::Quoted;
 
         std::string WriteText(const char* text, const std::string& fileName)
         {
