@@ -4,12 +4,9 @@
 // entity per system.
 
 #include "Architecture/ECS/ComponentTypes.h"
-#include "Architecture/ECS/Core.h"
 #include "Architecture/ECS/EntityManager.h"
-#include "Architecture/ECS/EventHandlerMap.h"
 #include "Architecture/ECS/SystemManager.h"
-#include "EditorHub/EditorHub.h"
-#include "WinFramework/FrameTimer.h"
+#include "Support/HeadlessCore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,31 +23,6 @@ namespace
         state.counters[name] = benchmark::Counter(
             operationsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
-
-    // The ECS as the program entry sets it up: the store, the global bus and world 0.
-    struct BenchEcs
-    {
-        BenchEcs()
-        {
-            FrameTimer::Init();
-            EditorHub::SetInstance(&hub);
-            EventHandlerMap::SetGlobal(&globalBus);
-            Core::Provide(&core);
-            core.Init();
-        }
-        ~BenchEcs()
-        {
-            core.Shutdown();
-            Core::Provide(nullptr);
-            globalBus.Clear();
-            EventHandlerMap::SetGlobal(nullptr);
-            hub.Cleanup();
-            EditorHub::SetInstance(nullptr);
-        }
-        EditorHub hub;
-        EventHandlerMap globalBus;
-        Core core;
-    };
 
     // Per-entity data the systems read: one float per entity id, as a dense component would be.
     std::array<float, MAX_ENTITIES> g_values{};
@@ -100,8 +72,8 @@ BENCHMARK(BM_EntityManagerCreateDestroy)->Unit(benchmark::kMicrosecond);
 // World::CreateEntity (cEntityInfo and cHeirachy, each told to the 26 systems) and DestroyEntity.
 static void BM_WorldCreateDestroyEntity(benchmark::State& state)
 {
-    BenchEcs ecs;
-    World& world = *ecs.core.GetWorld(0);
+    TestSupport::HeadlessCore ecs;
+    World& world = ecs.WorldAt(0);
     const Entity count = static_cast<Entity>(state.range(0));
     for (auto _ : state)
     {
@@ -116,8 +88,8 @@ BENCHMARK(BM_WorldCreateDestroyEntity)->Arg(100)->Arg(3000)->Unit(benchmark::kMi
 // One signature change told to the 26 systems of a world (25 scheduled and one non-reactive).
 static void BM_SignatureChange26Systems(benchmark::State& state)
 {
-    BenchEcs ecs;
-    World& world = *ecs.core.GetWorld(0);
+    TestSupport::HeadlessCore ecs;
+    World& world = ecs.WorldAt(0);
     SystemManager& systems = world.GetSystemManager();
     for (Entity i = 0; i < ENTITY_COUNT; ++i)
         world.CreateEntity("Bench Entity", true);
@@ -142,7 +114,7 @@ BENCHMARK(BM_SignatureChange26Systems);
 // including the timing record each system run writes to the store.
 static void BM_FrameDispatch(benchmark::State& state)
 {
-    BenchEcs ecs;
+    TestSupport::HeadlessCore ecs;
     ecs.core.Update(); // the timing packet
     SystemManager manager;
     RegisterVisitSystems(manager, std::make_index_sequence<DISPATCH_SYSTEMS>{});

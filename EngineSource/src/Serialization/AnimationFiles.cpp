@@ -1,7 +1,6 @@
 #include "Serialization/AnimationFiles.h"
 
 #include "Debug/Assert.h"
-#include "Serialization/DataFilePaths.h"
 #include "Serialization/DataFileReading.h"
 #include "Serialization/Serializer.h"
 
@@ -14,15 +13,11 @@ namespace Serializer
     {
         using Detail::CatchPerFile;
         using Detail::DataFileRead;
+        using Detail::ReadDataFile;
         using Detail::DocumentForm;
+        using Detail::MemberValue;
 
         const char* const ANY_STATE = "Any State";
-
-        std::string WriteText(const char* text, const std::string& fileName)
-        {
-            const std::string path = ResolveResourcePath(fileName);
-            return WriteTextFile(text, path) ? path : std::string();
-        }
 
         float At(const std::vector<float>& list, std::size_t i)
         {
@@ -47,41 +42,13 @@ namespace Serializer
         {
             switch (type)
             {
-            case MECHANIM_INT:
-            {
-                int v = 0;
-                reader.Member("Value").ReadInt(&v);
-                condition.SetInt(v);
-                return true;
-            }
-            case MECHANIM_UINT:
-            {
-                unsigned v = 0;
-                reader.Member("Value").ReadUint(&v);
-                condition.SetUint(v);
-                return true;
-            }
-            case MECHANIM_FLOAT:
-            {
-                float v = 0.0f;
-                reader.Member("Value").ReadFloat(&v);
-                condition.SetFloat(v);
-                return true;
-            }
-            case MECHANIM_BOOL:
-            {
-                bool v = false;
-                reader.Member("Value").ReadBool(&v);
-                condition.SetBool(v);
-                return true;
-            }
+            case MECHANIM_INT: condition.SetInt(MemberValue<int>(reader, "Value")); return true;
+            case MECHANIM_UINT: condition.SetUint(MemberValue<unsigned>(reader, "Value")); return true;
+            case MECHANIM_FLOAT: condition.SetFloat(MemberValue<float>(reader, "Value")); return true;
+            case MECHANIM_BOOL: condition.SetBool(MemberValue<bool>(reader, "Value")); return true;
             case MECHANIM_TRIGGER:
-            {
-                int v = 0;
-                reader.Member("Value").ReadInt(&v);
-                condition.SetTrigger(static_cast<std::uint8_t>(v & 0xFF));
+                condition.SetTrigger(static_cast<std::uint8_t>(MemberValue<int>(reader, "Value") & 0xFF));
                 return true;
-            }
             default: return false;
             }
         }
@@ -110,15 +77,9 @@ namespace Serializer
 
     bool ReadAnimationClipFile(AnimMetaDataType& record, const std::string& path)
     {
-        return CatchPerFile(path, false, [&] {
-            DataFileRead file(path, "animation clip");
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
-            reader.StartObject().Member("Animation Looping").ReadBool(&record.looping);
-            file.Check("Animation Looping");
-            reader.Member("Animation Total Time").ReadFloat(&record.totalTime);
-            file.Check("Animation Total Time");
+        return ReadDataFile(path, "animation clip", [&](DataFileRead& file, JsonReader& reader) {
+            file.Read("Animation Looping", &record.looping);
+            file.Read("Animation Total Time", &record.totalTime);
 
             std::size_t count = 0;
             reader.Member("Frame Timing").StartArray(&count);
@@ -162,23 +123,16 @@ namespace Serializer
             for (const int index : record.frameIndices)
                 writer.Int(index);
             writer.EndArray(false);
-            return WriteText(writer.GetString(), fileName);
+            return Detail::WriteResourceFile(writer.GetString(), fileName);
         });
     }
 
     bool ReadAnimStateFile(AnimState& record, const std::string& path)
     {
-        return CatchPerFile(path, false, [&] {
-            DataFileRead file(path, "animation state");
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
-            reader.StartObject().Member("Spritesheet Texture").ReadString(&record.spriteSheetTexture);
-            file.Check("Spritesheet Texture");
-            reader.Member("Spritesheet Animation").ReadString(&record.spriteSheetAnimation);
-            file.Check("Spritesheet Animation");
-            reader.Member("Audio Clip").ReadString(&record.audioClip);
-            file.Check("Audio Clip");
+        return ReadDataFile(path, "animation state", [&](DataFileRead& file, JsonReader& reader) {
+            file.Read("Spritesheet Texture", &record.spriteSheetTexture);
+            file.Read("Spritesheet Animation", &record.spriteSheetAnimation);
+            file.Read("Audio Clip", &record.audioClip);
 
             // Four numbers per edge; a count that is not a multiple of four fails at the array's end.
             std::size_t count = 0;
@@ -196,18 +150,9 @@ namespace Serializer
             reader.EndArray();
             file.Check("Edge Transition Timings");
 
-            reader.Member("Loop").ReadBool(&record.loop);
-            file.Check("Loop");
-            reader.Member("Animation Finish Playing").ReadBool(&record.finishPlaying);
-            file.Check("Animation Finish Playing");
-
-            count = 0;
-            reader.Member("List Of Timeline").StartArray(&count);
-            record.timelines.assign(count, std::string());
-            for (std::string& timeline : record.timelines)
-                reader.ReadString(&timeline);
-            reader.EndArray();
-            file.Check("List Of Timeline");
+            file.Read("Loop", &record.loop);
+            file.Read("Animation Finish Playing", &record.finishPlaying);
+            file.ReadList("List Of Timeline", record.timelines);
             return file.Finish();
         });
     }
@@ -238,27 +183,16 @@ namespace Serializer
                 writer.String(timeline);
             writer.EndArray(false);
             writer.EndObject(true);
-            return WriteText(writer.GetString(), fileName);
+            return Detail::WriteResourceFile(writer.GetString(), fileName);
         });
     }
 
     bool ReadAnimGraphFile(AnimationGraph& record, const std::string& path)
     {
-        return CatchPerFile(path, false, [&] {
-            DataFileRead file(path, "animation graph", DocumentForm::Shared);
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
+        return ReadDataFile(path, "animation graph", DocumentForm::Shared, [&](DataFileRead& file, JsonReader& reader) {
+            file.ReadList("All Anim States", record.stateNames);
 
             std::size_t count = 0;
-            reader.StartObject().Member("All Anim States").StartArray(&count);
-            record.stateNames.assign(count, std::string());
-            for (std::string& name : record.stateNames)
-                reader.ReadString(&name);
-            reader.EndArray();
-            file.Check("All Anim States");
-
-            count = 0;
             reader.Member("All Anim Condition").StartArray(&count);
             record.parameterNames.assign(count, std::string());
             record.parameterTypes.assign(count, 0);
@@ -291,7 +225,7 @@ namespace Serializer
                     reader.StartObject().Member("Comparision").ReadInt(&read.comparator);
                     reader.Member("Variant Type").ReadUint(&type);
                     const bool known = ReadConditionValue(reader, type, read);
-                    if (file.Healthy())
+                    if (!reader.Failed())
                     {
                         if (!known)
                         {
@@ -319,8 +253,7 @@ namespace Serializer
             file.Check("All Nodes Position");
 
             std::uint32_t starting = record.startingIndex;
-            reader.Member("Starting Index").ReadUint(&starting);
-            if (file.Check("Starting Index"))
+            if (file.Read("Starting Index", &starting))
             {
                 if (starting < record.stateNames.size())
                     record.startingIndex = starting;
@@ -395,7 +328,7 @@ namespace Serializer
 
             writer.Key("Starting Index", true).Uint(record.startingIndex);
             writer.EndObject(true);
-            return WriteText(writer.GetString(), fileName);
+            return Detail::WriteResourceFile(writer.GetString(), fileName);
         });
     }
 }

@@ -1,6 +1,5 @@
 #include "Serialization/AudioFiles.h"
 
-#include "Serialization/DataFilePaths.h"
 #include "Serialization/DataFileReading.h"
 #include "Serialization/Serializer.h"
 
@@ -10,26 +9,17 @@ namespace Serializer
                            float& volume, bool& is3D)
     {
         volume = DEFAULT_AUDIO_VOLUME;
-        return Detail::CatchPerFile(path, false, [&] {
-            Detail::DataFileRead file(path, "audio setting");
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
+        return Detail::ReadDataFile(path, "audio setting", [&](Detail::DataFileRead& file, JsonReader&) {
             std::string type;
-            reader.StartObject().Member("Meta Data Type").ReadString(&type);
-            file.Check("Meta Data Type");
-            reader.Member("Audio Name").ReadString(&audioName);
-            file.Check("Audio Name");
-            reader.Member("Is Looping").ReadBool(&looping);
-            file.Check("Is Looping");
+            file.Read("Meta Data Type", &type);
+            file.Read("Audio Name", &audioName);
+            file.Read("Is Looping", &looping);
             double level = DEFAULT_AUDIO_VOLUME;
-            reader.Member("Volume").ReadDouble(&level);
+            file.Read("Volume", &level);
             volume = static_cast<float>(level);
-            file.Check("Volume");
 
             std::int32_t group = channelGroup;
-            reader.Member("Channel Group").ReadInt(&group);
-            if (file.Check("Channel Group"))
+            if (file.Read("Channel Group", &group))
             {
                 // The sound layer indexes its groups with it.
                 if (group >= 0 && group < CHANNEL_GROUP_COUNT)
@@ -39,8 +29,7 @@ namespace Serializer
                                 std::to_string(CHANNEL_GROUP_COUNT - 1) + "); it stays " + std::to_string(channelGroup) +
                                 ".");
             }
-            reader.Member("3D Audio").ReadBool(&is3D);
-            file.Check("3D Audio");
+            file.Read("3D Audio", &is3D);
             return file.Finish();
         });
     }
@@ -60,8 +49,7 @@ namespace Serializer
             writer.Key("Channel Group", true).Int(channelGroup);
             writer.Key("3D Audio", true).Bool(is3D);
             writer.EndObject(true);
-            const std::string path = ResolveResourcePath(fileName);
-            return WriteTextFile(writer.GetString(), path) ? path : std::string();
+            return Detail::WriteResourceFile(writer.GetString(), fileName);
         });
     }
 }

@@ -1,6 +1,7 @@
 #include "Serialization/DataFileReading.h"
 
 #include "Platform/FileSystem.h"
+#include "Serialization/DataFilePaths.h"
 
 #include <cstdio>
 
@@ -9,24 +10,6 @@ namespace Serializer::Detail
     namespace
     {
         const char* const SOURCE = "Serializer";
-        // No data file uses a key beginning with a control character.
-        const char* const PROBE_KEY = "\x01read-check";
-
-        // Depth is bounded by the parser's nesting limit.
-        void AddProbes(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator)
-        {
-            if (value.IsObject())
-            {
-                for (auto& member : value.GetObject())
-                    AddProbes(member.value, allocator);
-                value.AddMember(rapidjson::StringRef(PROBE_KEY), rapidjson::Value(true), allocator);
-            }
-            else if (value.IsArray())
-            {
-                for (auto& element : value.GetArray())
-                    AddProbes(element, allocator);
-            }
-        }
 
         bool CanOpen(const std::string& path)
         {
@@ -43,40 +26,36 @@ namespace Serializer::Detail
         return "\"" + text + "\"";
     }
 
-    DataFileRead::DataFileRead(const std::string& path, const char* kind, DocumentForm form)
-        : _path(path), _kind(kind), _form(form)
+    std::string WriteResourceFile(const char* text, const std::string& fileName)
     {
+        const std::string path = ResolveResourcePath(fileName);
+        return WriteTextFile(text, path) ? path : std::string();
+    }
+
+    DataFileRead::DataFileRead(const std::string& path, const char* kind, DocumentForm form)
+        : _path(path), _kind(kind), _form(form), _root(&_document)
+    {
+        rapidjson::Document* target = &_document;
         if (_form == DocumentForm::Shared)
         {
             _lock = LockShared();
             ResetDocument();
+            target = GetDocument();
+            _root = target;
         }
 
         if (!CanOpen(path))
         {
             Report("the file cannot be opened; nothing was read.");
         }
-        else if (_form == DocumentForm::Shared)
-        {
-            // The shared document keeps the file as it is; the reader gets a probed copy.
-            if (LoadJsonFile(*GetDocument(), path))
-                _document.CopyFrom(*GetDocument(), _document.GetAllocator());
-            else
-                _usable = false;
-        }
-        else if (!LoadJsonFile(_document, path))
-        {
-            _usable = false;
-        }
-
-        if (!_usable)
+        else if (!LoadJsonFile(*target, path))
         {
             // The JSON layer has printed the parse error with the file's name.
+            _usable = false;
             _problem = true;
             _reported = true;
         }
-        AddProbes(_document, _document.GetAllocator());
-        const std::string text = ToText(_document, false);
+        const std::string text = ToText(*_root, false);
         if (_form == DocumentForm::Shared)
         {
             CurrentReader = std::make_unique<JsonReader>(text.c_str());
@@ -97,10 +76,10 @@ namespace Serializer::Detail
 
     const rapidjson::Value* DataFileRead::RootMember(const char* key) const
     {
-        if (!_document.IsObject())
+        if (!_root->IsObject())
             return nullptr;
-        const auto member = _document.FindMember(key);
-        return member == _document.MemberEnd() ? nullptr : &member->value;
+        const auto member = _root->FindMember(key);
+        return member == _root->MemberEnd() ? nullptr : &member->value;
     }
 
     bool DataFileRead::HasArray(const char* key) const
@@ -114,22 +93,12 @@ namespace Serializer::Detail
         return HasArray(key) ? RootMember(key)->Size() : 0;
     }
 
-    bool DataFileRead::Healthy()
-    {
-        if (!_healthy)
-            return false;
-        bool probe = false;
-        _reader->Member(PROBE_KEY).ReadBool(&probe);
-        _healthy = probe;
-        return _healthy;
-    }
-
     bool DataFileRead::Check(const char* member)
     {
-        if (Healthy())
-            return true;
-        if (!_document.IsObject())
+        if (!_root->IsObject())
             Report("the file does not hold a JSON object; nothing was read.");
+        else if (!_reader->Failed())
+            return true;
         else if (RootMember(member) == nullptr)
             Report(Quoted(member) + " is missing; the rest of the " + _kind + " was not read.");
         else
@@ -149,9 +118,9 @@ namespace Serializer::Detail
 
     bool DataFileRead::Finish()
     {
-        if (Healthy())
-            _reader->EndObject();
-        else
+        // Fails too when the reader does not stand on the root object.
+        _reader->EndObject();
+        if (_reader->Failed())
             Report("the " + std::string(_kind) + " ends early or holds unexpected values.");
         return !_problem;
     }

@@ -78,10 +78,7 @@ namespace Serializer
     bool ReadGameTagsFile(GameTagList& list)
     {
         const std::string path = ResolveRootedPath(GameTagList::TAGS_FILE);
-        return Detail::CatchPerFile(path, false, [&] {
-            Detail::DataFileRead file(path, "tag list");
-            if (!file.Usable())
-                return false;
+        return Detail::ReadDataFile(path, "tag list", [&](Detail::DataFileRead& file, JsonReader& reader) {
             // Elements before the first one that is not a string are read; only those reach
             // the list, so a bad element never empties a slot.
             std::size_t strings = 0;
@@ -89,9 +86,8 @@ namespace Serializer
                 while (strings < tags->Size() && (*tags)[strings].IsString())
                     ++strings;
 
-            JsonReader& reader = file.Reader();
             std::size_t count = 0;
-            reader.StartObject().Member("List Of Tags").StartArray(&count);
+            reader.Member("List Of Tags").StartArray(&count);
             for (std::size_t i = 0; i < count; ++i)
             {
                 std::string tag;

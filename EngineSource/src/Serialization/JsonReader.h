@@ -55,6 +55,9 @@ public:
     // Consumes the value on top of the cursor stack.
     void Next();
 
+    // True once any step has failed (the sticky flag).
+    bool Failed() const { return _failed; }
+
 private:
     // The top cursor when the reader has not failed and one exists; otherwise sets failed.
     JsonReaderCursor* Top();

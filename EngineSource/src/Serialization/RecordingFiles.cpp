@@ -53,15 +53,9 @@ namespace Serializer
     bool ReadRecordingFile(InputRecordingData& recording, const std::string& fileName)
     {
         const std::string path = ResolveResourcePath(fileName);
-        return Detail::CatchPerFile(path, false, [&] {
-            Detail::DataFileRead file(path, "recording");
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
-
+        return Detail::ReadDataFile(path, "recording", [&](Detail::DataFileRead& file, JsonReader& reader) {
             std::uint32_t samples = 0;
-            reader.StartObject().Member("Number of Unique KeyLog").ReadUint(&samples);
-            file.Check("Number of Unique KeyLog");
+            file.Read("Number of Unique KeyLog", &samples);
             // The count sizes the list: never beyond the group sizes the file holds.
             const std::size_t present = file.ArrayLength("Sources Per KeyLog");
             if (samples > present)

@@ -7,10 +7,7 @@ namespace Serializer
 {
     bool ReadSceneFileHeader(const std::string& path, std::string& name, std::size_t& count)
     {
-        return Detail::CatchPerFile(path, false, [&] {
-            Detail::DataFileRead file(path, "scene");
-            if (!file.Usable())
-                return false;
+        return Detail::ReadDataFile(path, "scene", [&](Detail::DataFileRead& file, JsonReader&) {
             if (!file.Root().IsObject())
             {
                 file.Check("Game World"); // reports the missing object, unless the file is missing

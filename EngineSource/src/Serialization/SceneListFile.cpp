@@ -4,25 +4,13 @@
 #include "Serialization/DataFileReading.h"
 #include "Serialization/Serializer.h"
 
-#include <cstddef>
-
 namespace Serializer
 {
     bool ReadSceneManagerFile(std::vector<std::string>& scenes)
     {
         const std::string path = ResolveRootedPath(SCENE_LIST_FILE);
-        return Detail::CatchPerFile(path, false, [&] {
-            Detail::DataFileRead file(path, "scene list");
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
-            std::size_t count = 0;
-            reader.StartObject().Member("Common Scenes").StartArray(&count);
-            scenes.assign(count, std::string());
-            for (std::string& scene : scenes)
-                reader.ReadString(&scene);
-            reader.EndArray();
-            file.Check("Common Scenes");
+        return Detail::ReadDataFile(path, "scene list", [&](Detail::DataFileRead& file, JsonReader&) {
+            file.ReadList("Common Scenes", scenes);
             return file.Finish();
         });
     }

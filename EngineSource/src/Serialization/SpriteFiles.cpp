@@ -1,6 +1,5 @@
 #include "Serialization/SpriteFiles.h"
 
-#include "Serialization/DataFilePaths.h"
 #include "Serialization/DataFileReading.h"
 #include "Serialization/Serializer.h"
 
@@ -12,13 +11,8 @@ namespace Serializer
     {
         using Detail::CatchPerFile;
         using Detail::DataFileRead;
+        using Detail::ReadDataFile;
         using Detail::DocumentForm;
-
-        std::string WriteText(const char* text, const std::string& fileName)
-        {
-            const std::string path = ResolveResourcePath(fileName);
-            return WriteTextFile(text, path) ? path : std::string();
-        }
 
         // The text as a base-2 numeral of at most 64 digits, its last used character bit 0; a
         // longer text uses its first 64. False, with bits unchanged, when any character is not
@@ -39,21 +33,13 @@ namespace Serializer
     bool ReadSpriteMetaFile(std::vector<UVRectangle>& uvFrames, std::uint32_t& textureId, std::string& textureName,
                             const std::string& path)
     {
-        return CatchPerFile(path, false, [&] {
-            DataFileRead file(path, "sprite sheet");
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
+        return ReadDataFile(path, "sprite sheet", [&](DataFileRead& file, JsonReader& reader) {
             std::string type;
-            reader.StartObject().Member("Meta Data Type").ReadString(&type);
-            file.Check("Meta Data Type");
-            reader.Member("Texture Name").ReadString(&textureName);
-            file.Check("Texture Name");
-            reader.Member("Texture ID").ReadUint(&textureId);
-            file.Check("Texture ID");
+            file.Read("Meta Data Type", &type);
+            file.Read("Texture Name", &textureName);
+            file.Read("Texture ID", &textureId);
             std::uint32_t count = 0;
-            reader.Member("UV Frames Count").ReadUint(&count);
-            file.Check("UV Frames Count");
+            file.Read("UV Frames Count", &count);
 
             // The count sizes the list: never beyond the frames the file holds.
             const std::size_t present = file.ArrayLength("UV Frames");
@@ -105,20 +91,15 @@ namespace Serializer
                     .EndObject(true);
             writer.EndArray(false);
             writer.EndObject(true);
-            return WriteText(writer.GetString(), fileName);
+            return Detail::WriteResourceFile(writer.GetString(), fileName);
         });
     }
 
     bool ReadTilemapFile(TilemapData& record, const std::string& path)
     {
-        return CatchPerFile(path, false, [&] {
-            DataFileRead file(path, "tile map");
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
+        return ReadDataFile(path, "tile map", [&](DataFileRead& file, JsonReader& reader) {
             std::string filled;
-            reader.StartObject().Member("Filled Tiles").ReadString(&filled);
-            file.Check("Filled Tiles");
+            file.Read("Filled Tiles", &filled);
             if (!ParseFilledTiles(filled, record.filledTiles))
             {
                 // Unusable like a missing text: no tile counts as filled, and nothing more is read.
@@ -171,19 +152,15 @@ namespace Serializer
                     .EndObject(true);
             writer.EndArray(false);
             writer.EndObject(true);
-            return WriteText(writer.GetString(), fileName);
+            return Detail::WriteResourceFile(writer.GetString(), fileName);
         });
     }
 
     bool ReadLayerFile(std::set<LayerValueRange>& layers, const std::string& path)
     {
-        return CatchPerFile(path, false, [&] {
-            DataFileRead file(path, "layer table", DocumentForm::Shared);
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
+        return ReadDataFile(path, "layer table", DocumentForm::Shared, [&](DataFileRead& file, JsonReader& reader) {
             std::size_t count = 0;
-            reader.StartObject().Member("All Layer Information").StartArray(&count);
+            reader.Member("All Layer Information").StartArray(&count);
             for (std::size_t i = 0; i < count; ++i)
             {
                 LayerValueRange entry;
@@ -195,7 +172,7 @@ namespace Serializer
                     .Member("Value")
                     .ReadFloat(&entry.value);
                 // Only whole entries reach the set; a repeated (from, to) keeps the first.
-                if (file.Healthy())
+                if (!reader.Failed())
                     layers.insert(entry);
                 reader.EndObject();
             }
@@ -224,7 +201,7 @@ namespace Serializer
                     .EndObject(true);
             writer.EndArray(false);
             writer.EndObject(true);
-            return WriteText(writer.GetString(), fileName);
+            return Detail::WriteResourceFile(writer.GetString(), fileName);
         });
     }
 }

@@ -28,19 +28,12 @@ namespace Serializer
     {
         reducedCount = 0;
         const std::string path = ResolveRootedPath(TEXTURE_TABLE_FILE);
-        return Detail::CatchPerFile(path, false, [&] {
-            Detail::DataFileRead file(path, "texture table");
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
-
+        return Detail::ReadDataFile(path, "texture table", [&](Detail::DataFileRead& file, JsonReader& reader) {
             std::uint32_t textures = 0;
-            reader.StartObject().Member("Number of Unique Texture").ReadUint(&textures);
-            file.Check("Number of Unique Texture");
+            file.Read("Number of Unique Texture", &textures);
             std::uint32_t reduced = 0;
-            reader.Member("Number of Texture Reduced").ReadUint(&reduced);
+            file.Read("Number of Texture Reduced", &reduced);
             reducedCount = reduced;
-            file.Check("Number of Texture Reduced");
 
             // The count sizes three lists: never beyond the textures the file holds, even in part.
             const std::size_t strings = file.ArrayLength("Texture and Filepath Pairs");
@@ -57,16 +50,10 @@ namespace Serializer
             resolvedNames.assign(textures, std::string());
             paths.assign(textures, std::string());
 
-            std::size_t count = 0;
-            reader.Member("Scenes").StartArray(&count);
-            scenes.assign(count, std::string());
-            for (std::string& scene : scenes)
-                reader.ReadString(&scene);
-            reader.EndArray();
-            file.Check("Scenes");
+            file.ReadList("Scenes", scenes);
 
             // Two numbers per range; an odd length fails when the array is left.
-            count = 0;
+            std::size_t count = 0;
             reader.Member("Texture Range").StartArray(&count);
             ranges.assign(count / 2, TextureRange());
             for (TextureRange& range : ranges)

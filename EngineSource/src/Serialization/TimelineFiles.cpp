@@ -12,6 +12,8 @@ namespace Serializer
     {
         using Detail::CatchPerFile;
         using Detail::DataFileRead;
+        using Detail::ReadDataFile;
+        using Detail::MemberValue;
 
         void WriteKeyValue(JsonWriter& writer, const TimelineKeyValue* value)
         {
@@ -43,44 +45,23 @@ namespace Serializer
             {
             case TIMELINE_VALUE_EMPTY: value = std::monostate(); return true;
             case TIMELINE_VALUE_INT:
-            {
-                int v = 0;
-                reader.Member("Value").ReadInt(&v);
-                value.emplace<TIMELINE_VALUE_INT>(v);
+                value.emplace<TIMELINE_VALUE_INT>(MemberValue<int>(reader, "Value"));
                 return true;
-            }
             case TIMELINE_VALUE_UINT:
+                value.emplace<TIMELINE_VALUE_UINT>(MemberValue<unsigned>(reader, "Value"));
+                return true;
             case TIMELINE_VALUE_FUNCTION_ARGUMENT:
-            {
-                unsigned v = 0;
-                reader.Member("Value").ReadUint(&v);
-                if (type == TIMELINE_VALUE_UINT)
-                    value.emplace<TIMELINE_VALUE_UINT>(v);
-                else
-                    value.emplace<TIMELINE_VALUE_FUNCTION_ARGUMENT>(v);
+                value.emplace<TIMELINE_VALUE_FUNCTION_ARGUMENT>(MemberValue<unsigned>(reader, "Value"));
                 return true;
-            }
             case TIMELINE_VALUE_FLOAT:
-            {
-                float v = 0.0f;
-                reader.Member("Value").ReadFloat(&v);
-                value.emplace<TIMELINE_VALUE_FLOAT>(v);
+                value.emplace<TIMELINE_VALUE_FLOAT>(MemberValue<float>(reader, "Value"));
                 return true;
-            }
             case TIMELINE_VALUE_BOOL:
-            {
-                bool v = false;
-                reader.Member("Value").ReadBool(&v);
-                value.emplace<TIMELINE_VALUE_BOOL>(v);
+                value.emplace<TIMELINE_VALUE_BOOL>(MemberValue<bool>(reader, "Value"));
                 return true;
-            }
             case TIMELINE_VALUE_TEXT:
-            {
-                std::string v;
-                reader.Member("Value").ReadString(&v);
-                value.emplace<TIMELINE_VALUE_TEXT>(std::move(v));
+                value.emplace<TIMELINE_VALUE_TEXT>(MemberValue<std::string>(reader, "Value"));
                 return true;
-            }
             default: return false;
             }
         }
@@ -88,15 +69,9 @@ namespace Serializer
 
     bool ReadTimelineFile(TimelineData& record, const std::string& path)
     {
-        return CatchPerFile(path, false, [&] {
-            DataFileRead file(path, "timeline");
-            if (!file.Usable())
-                return false;
-            JsonReader& reader = file.Reader();
-
+        return ReadDataFile(path, "timeline", [&](DataFileRead& file, JsonReader& reader) {
             std::uint32_t count = 0;
-            reader.StartObject().Member("Timeline NumOfFrame").ReadUint(&count);
-            file.Check("Timeline NumOfFrame");
+            file.Read("Timeline NumOfFrame", &count);
             // The count sizes three lists: never beyond the key times the file holds.
             const std::size_t present = file.ArrayLength("Timeline Timing");
             if (count > present)
@@ -136,7 +111,7 @@ namespace Serializer
                 TimelineKeyValue value;
                 reader.StartObject().Member("Variant Type").ReadUint(&type);
                 const bool known = ReadKeyValue(reader, type, value);
-                if (file.Healthy())
+                if (!reader.Failed())
                 {
                     if (known)
                         record.values[i] = std::move(value);
@@ -151,29 +126,21 @@ namespace Serializer
                 file.Report("\"Timeline Value\" holds " + std::to_string(elements) + " values for " +
                             std::to_string(count) + " key frames; the extra ones were ignored.");
 
-            reader.Member("Total Timeline Time").ReadFloat(&record.totalTime);
-            file.Check("Total Timeline Time");
-            reader.Member("Timeline Start Time").ReadFloat(&record.startTime);
-            file.Check("Timeline Start Time");
-            reader.Member("Looping").ReadBool(&record.looping);
-            file.Check("Looping");
+            file.Read("Total Timeline Time", &record.totalTime);
+            file.Read("Timeline Start Time", &record.startTime);
+            file.Read("Looping", &record.looping);
 
             // These two always receive a value: 0 when they cannot be read.
             int type = 0;
-            reader.Member("Timeline Type").ReadInt(&type);
+            file.Read("Timeline Type", &type);
             record.timelineType = type;
-            file.Check("Timeline Type");
             int source = 0;
-            reader.Member("Component Source").ReadInt(&source);
+            file.Read("Component Source", &source);
             record.componentSource = static_cast<std::uint16_t>(static_cast<unsigned>(source) & 0xFFFFu);
-            file.Check("Component Source");
 
-            reader.Member("Variable Name").ReadString(&record.variableName);
-            file.Check("Variable Name");
-            reader.Member("Toplvl Variable Name").ReadString(&record.topLevelVariableName);
-            file.Check("Toplvl Variable Name");
-            reader.Member("Timeline Name").ReadString(&record.timelineName);
-            file.Check("Timeline Name");
+            file.Read("Variable Name", &record.variableName);
+            file.Read("Toplvl Variable Name", &record.topLevelVariableName);
+            file.Read("Timeline Name", &record.timelineName);
             return file.Finish();
         });
     }

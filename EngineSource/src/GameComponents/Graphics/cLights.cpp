@@ -4,40 +4,6 @@
 
 #include <rttr/registration>
 
-template <>
-bool Serialize<cPointLight>(JsonWriter& writer, const cPointLight& light)
-{
-    using namespace ComponentJson;
-    writer.StartObject(true);
-    Write(writer, "Radius", light.Radius);
-    Write(writer, "Constant", light.Constant);
-    Write(writer, "Linear", light.Linear);
-    Write(writer, "Quadratic", light.Quadratic);
-    Write(writer, "Light Color", light.LightColor);
-    Write(writer, "Visible", light.Visible);
-    writer.EndObject(true);
-    return true;
-}
-
-template <>
-bool Serialize<cSpotLight>(JsonWriter& writer, const cSpotLight& light)
-{
-    using namespace ComponentJson;
-    writer.StartObject(true);
-    Write(writer, "Upper Limit", light.UpperLimit);
-    Write(writer, "Lower Limit", light.LowerLimit);
-    Write(writer, "Constant", light.Constant);
-    Write(writer, "Linear", light.Linear);
-    Write(writer, "Quadratic", light.Quadratic);
-    Write(writer, "Light Color", light.LightColor);
-    Write(writer, "Visible", light.Visible);
-    writer.EndObject(true);
-    return true;
-}
-
-COMPONENT_STORAGE_INSTANCES(cPointLight);
-COMPONENT_STORAGE_INSTANCES(cSpotLight);
-
 namespace
 {
     float NonNegative(float v) { return v > 0.0f ? v : 0.0f; }
@@ -59,7 +25,69 @@ namespace
         if (ComponentJson::ReadVec4(prefix, key, color))
             out = ClampColor(color);
     }
+
+    // Both lights end with the same attenuation terms, colour and visibility; each helper
+    // handles that tail after the light's own members, in the files' order.
+    template <typename Light>
+    void WriteShading(JsonWriter& writer, const Light& light)
+    {
+        using namespace ComponentJson;
+        Write(writer, "Constant", light.Constant);
+        Write(writer, "Linear", light.Linear);
+        Write(writer, "Quadratic", light.Quadratic);
+        Write(writer, "Light Color", light.LightColor);
+        Write(writer, "Visible", light.Visible);
+    }
+
+    template <typename Light>
+    void ReadShading(Light& light, const std::string& prefix)
+    {
+        ReadColor(prefix, "Light Color", light.LightColor);
+        ReadScalar(prefix, "Constant", light.Constant);
+        ReadScalar(prefix, "Linear", light.Linear);
+        ReadScalar(prefix, "Quadratic", light.Quadratic);
+        ComponentJson::ReadBool(prefix, "Visible", light.Visible);
+    }
+
+    // A statement of its own: its properties and methods follow those already registered.
+    template <typename Light>
+    void RegisterShading(rttr::registration::class_<Light>& light)
+    {
+        using namespace rttr;
+        light.property("Constant", &Light::Constant)(policy::prop::as_reference_wrapper)
+            .property("Linear", &Light::Linear)(policy::prop::as_reference_wrapper)
+            .property("Quadratic", &Light::Quadratic)(policy::prop::as_reference_wrapper)
+            .property("Light Color", &Light::LightColor)(policy::prop::as_reference_wrapper)
+            .method("SetConstant", &Light::SetConstant)
+            .method("SetLinear", &Light::SetLinear)
+            .method("SetQuadratic", &Light::SetQuadratic)
+            .method("SetLight Color", &Light::SetLightColor);
+    }
 }
+
+template <>
+bool Serialize<cPointLight>(JsonWriter& writer, const cPointLight& light)
+{
+    writer.StartObject(true);
+    ComponentJson::Write(writer, "Radius", light.Radius);
+    WriteShading(writer, light);
+    writer.EndObject(true);
+    return true;
+}
+
+template <>
+bool Serialize<cSpotLight>(JsonWriter& writer, const cSpotLight& light)
+{
+    writer.StartObject(true);
+    ComponentJson::Write(writer, "Upper Limit", light.UpperLimit);
+    ComponentJson::Write(writer, "Lower Limit", light.LowerLimit);
+    WriteShading(writer, light);
+    writer.EndObject(true);
+    return true;
+}
+
+COMPONENT_STORAGE_INSTANCES(cPointLight);
+COMPONENT_STORAGE_INSTANCES(cSpotLight);
 
 void cPointLight::SetRadius(float v) { Radius = NonNegative(v); }
 void cPointLight::SetConstant(float v) { Constant = NonNegative(v); }
@@ -78,11 +106,7 @@ template <>
 bool Deserialize<cPointLight>(cPointLight& light, const std::string& prefix)
 {
     ReadScalar(prefix, "Radius", light.Radius);
-    ReadColor(prefix, "Light Color", light.LightColor);
-    ReadScalar(prefix, "Constant", light.Constant);
-    ReadScalar(prefix, "Linear", light.Linear);
-    ReadScalar(prefix, "Quadratic", light.Quadratic);
-    ComponentJson::ReadBool(prefix, "Visible", light.Visible);
+    ReadShading(light, prefix);
     return true;
 }
 
@@ -91,43 +115,26 @@ bool Deserialize<cSpotLight>(cSpotLight& light, const std::string& prefix)
 {
     ReadScalar(prefix, "Upper Limit", light.UpperLimit);
     ReadScalar(prefix, "Lower Limit", light.LowerLimit);
-    ReadColor(prefix, "Light Color", light.LightColor);
-    ReadScalar(prefix, "Constant", light.Constant);
-    ReadScalar(prefix, "Linear", light.Linear);
-    ReadScalar(prefix, "Quadratic", light.Quadratic);
-    ComponentJson::ReadBool(prefix, "Visible", light.Visible);
+    ReadShading(light, prefix);
     return true;
 }
 
 RTTR_REGISTRATION
 {
     using namespace rttr;
-    registration::class_<cPointLight>("Point Light Component")
-        .constructor(&cPointLight::CreateShared)
+    registration::class_<cPointLight> point("Point Light Component");
+    point.constructor(&cPointLight::CreateShared)
         .property("Visible", &cPointLight::Visible)(policy::prop::as_reference_wrapper)
         .property("Radius", &cPointLight::Radius)(policy::prop::as_reference_wrapper)
-        .property("Constant", &cPointLight::Constant)(policy::prop::as_reference_wrapper)
-        .property("Linear", &cPointLight::Linear)(policy::prop::as_reference_wrapper)
-        .property("Quadratic", &cPointLight::Quadratic)(policy::prop::as_reference_wrapper)
-        .property("Light Color", &cPointLight::LightColor)(policy::prop::as_reference_wrapper)
-        .method("SetRadius", &cPointLight::SetRadius)
-        .method("SetConstant", &cPointLight::SetConstant)
-        .method("SetLinear", &cPointLight::SetLinear)
-        .method("SetQuadratic", &cPointLight::SetQuadratic)
-        .method("SetLight Color", &cPointLight::SetLightColor);
-    registration::class_<cSpotLight>("Spot Light Component")
-        .constructor(&cSpotLight::CreateShared)
+        .method("SetRadius", &cPointLight::SetRadius);
+    RegisterShading(point);
+
+    registration::class_<cSpotLight> spot("Spot Light Component");
+    spot.constructor(&cSpotLight::CreateShared)
         .property("Visible", &cSpotLight::Visible)(policy::prop::as_reference_wrapper)
         .property("Upper Limit", &cSpotLight::UpperLimit)(policy::prop::as_reference_wrapper)
         .property("Lower Limit", &cSpotLight::LowerLimit)(policy::prop::as_reference_wrapper)
-        .property("Constant", &cSpotLight::Constant)(policy::prop::as_reference_wrapper)
-        .property("Linear", &cSpotLight::Linear)(policy::prop::as_reference_wrapper)
-        .property("Quadratic", &cSpotLight::Quadratic)(policy::prop::as_reference_wrapper)
-        .property("Light Color", &cSpotLight::LightColor)(policy::prop::as_reference_wrapper)
         .method("SetUpper Limit", &cSpotLight::SetUpperLimit)
-        .method("SetLower Limit", &cSpotLight::SetLowerLimit)
-        .method("SetConstant", &cSpotLight::SetConstant)
-        .method("SetLinear", &cSpotLight::SetLinear)
-        .method("SetQuadratic", &cSpotLight::SetQuadratic)
-        .method("SetLight Color", &cSpotLight::SetLightColor);
+        .method("SetLower Limit", &cSpotLight::SetLowerLimit);
+    RegisterShading(spot);
 }
