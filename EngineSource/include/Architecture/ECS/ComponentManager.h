@@ -13,6 +13,7 @@
 #include <bitset>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,16 @@ struct ComponentVariantEntry
     rttr::variant variant; // holds a pointer to the live component, typed as its class
     COMPONENTID id = COMPONENT_NONE;
 };
+
+// A small number per component class, handed out on first use, that indexes the managers'
+// look-up tables instead of a hash of the class's type name.
+std::size_t NextComponentTypeSlot();
+template <typename T>
+std::size_t ComponentTypeSlot()
+{
+    static const std::size_t SLOT = NextComponentTypeSlot();
+    return SLOT;
+}
 
 class ComponentManager
 {
@@ -51,12 +62,19 @@ public:
         _componentStorages[id] = storage;
         _componentTypeNames[id] = typeName;
         _freeComponentIds.reset(id);
+        _storagesById[id] = storage.get();
+        const std::size_t slot = ComponentTypeSlot<T>();
+        if (slot >= _registeredTypes.size())
+            _registeredTypes.resize(slot + 1);
+        _registeredTypes[slot] = RegisteredType{storage.get(), id};
     }
 
     // The id registered for T; throws std::out_of_range when T is not registered.
     template <typename T>
     COMPONENTID GetComponentId() const
     {
+        if (const RegisteredType* type = FindRegisteredType<T>())
+            return type->id;
         return _componentTypeIds.at(GetComponentTypeName<T>());
     }
 
@@ -76,7 +94,7 @@ public:
     template <typename T, std::size_t N = WORLD_COMPONENT_CAPACITY>
     T* GetComponent(Entity entity)
     {
-        std::shared_ptr<ComponentStorage<T, N>> storage = GetComponentStorage<T, N>().lock();
+        ComponentStorage<T, N>* storage = FindStorage<T, N>();
         return storage ? storage->GetTyped(entity) : nullptr;
     }
 
@@ -84,7 +102,7 @@ public:
     template <typename T, std::size_t N = WORLD_COMPONENT_CAPACITY>
     bool InsertComponent(Entity entity, std::unique_ptr<T> component)
     {
-        std::shared_ptr<ComponentStorage<T, N>> storage = GetComponentStorage<T, N>().lock();
+        ComponentStorage<T, N>* storage = FindStorage<T, N>();
         return storage ? storage->InsertData(entity, std::move(component)) : false;
     }
     template <typename T, std::size_t N = WORLD_COMPONENT_CAPACITY>
@@ -95,6 +113,12 @@ public:
 
     // The live storage of id, or null (no type, or id out of range).
     std::shared_ptr<ComponentStorage_Generic> GetStorage(COMPONENTID id) const;
+    // The same without taking a reference (the storages live as long as this manager), for
+    // loops over many entities. Non-owning.
+    ComponentStorage_Generic* GetStoragePointer(COMPONENTID id) const
+    {
+        return id < MAX_COMPONENTS ? _storagesById[id] : nullptr;
+    }
 
     // Gives the entity a default component of type id unless it has one. Silent for ids
     // without a storage.
@@ -131,4 +155,48 @@ public:
     std::array<std::weak_ptr<ComponentStorage_Generic>, MAX_COMPONENTS> _componentStorages;
     std::unordered_map<std::string, COMPONENTID> _componentTypeIds;
     std::vector<ComponentVariantEntry> _entityComponentVariants;
+
+private:
+    // Registration fills these next to the tables above and nothing removes an entry, so a
+    // look-up never needs to write (several threads may read one manager).
+    struct RegisteredType
+    {
+        ComponentStorage_Generic* storage = nullptr;
+        COMPONENTID id = COMPONENT_NONE;
+    };
+
+    template <typename T>
+    const RegisteredType* FindRegisteredType() const
+    {
+        const std::size_t slot = ComponentTypeSlot<T>();
+        if (slot >= _registeredTypes.size() || _registeredTypes[slot].storage == nullptr)
+            return nullptr;
+        return &_registeredTypes[slot];
+    }
+
+    // What GetComponentStorage finds, without taking a reference: the storages live as long
+    // as this manager, and the per-component calls of a load are too many for reference counts.
+    template <typename T, std::size_t N>
+    ComponentStorage<T, N>* FindStorage()
+    {
+        ComponentStorage_Generic* storage = nullptr;
+        if (const RegisteredType* type = FindRegisteredType<T>())
+        {
+            storage = type->storage;
+        }
+        else
+        {
+            const auto found = _componentCollection.find(GetComponentTypeName<T>());
+            if (!ENGINE_ASSERT(found != _componentCollection.end() && "Component is not registered yet"))
+                return nullptr;
+            storage = found->second.get();
+        }
+        // The storage class is final: an exact type match is what a dynamic cast would accept.
+        return storage != nullptr && typeid(*storage) == typeid(ComponentStorage<T, N>)
+                   ? static_cast<ComponentStorage<T, N>*>(storage)
+                   : nullptr;
+    }
+
+    std::vector<RegisteredType> _registeredTypes;
+    std::array<ComponentStorage_Generic*, MAX_COMPONENTS> _storagesById{};
 };

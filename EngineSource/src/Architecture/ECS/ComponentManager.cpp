@@ -2,12 +2,15 @@
 #include "EditorHub/EditorHub.h"
 
 #include "GameComponents/AllComponents.h"
+#include "GameComponents/Core/ComponentJson.h"
 #include "Math/Vector3D.h"
 #include "Serialization/Serializer.h"
 
 #include <rapidjson/pointer.h>
 #include <rttr/registration>
 #include <rttr/type>
+
+#include <atomic>
 
 std::vector<Entity*>* _currentHandleFixups = nullptr;
 
@@ -179,6 +182,12 @@ const char* GetComponentIdValueName(std::size_t id)
     return id < COMPONENT_ID_COUNT ? COMPONENT_ID_VALUE_NAMES[id] : "";
 }
 
+std::size_t NextComponentTypeSlot()
+{
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
+}
+
 ComponentManager::ComponentManager() { _freeComponentIds.set(); }
 
 ComponentManager::~ComponentManager() = default;
@@ -254,8 +263,11 @@ void ComponentManager::DeserializeEntity(Entity entity, const std::string& prefi
             continue;
         const std::string path = prefix + typeName;
         const rapidjson::Pointer pointer(path.c_str(), path.size());
-        if (!pointer.IsValid() || !pointer.Get(*document))
+        const rapidjson::Value* object = pointer.IsValid() ? pointer.Get(*document) : nullptr;
+        if (!object)
             continue;
+        // The reader's keys are then looked up in the object found here.
+        const ComponentJson::ResolvedObject resolved(path, *object);
         storage->Deserialize(entity, path);
     }
 }

@@ -3,6 +3,7 @@
 #include "Architecture/ECS/Core.h"
 #include "Architecture/ECS/World.h"
 #include "Debug/Diagnostics.h"
+#include "GameComponents/Core/ComponentJson.h"
 #include "GameComponents/Core/cEntityInfo.h"
 #include "GameComponents/Core/cHeirachy.h"
 #include "Managers/GameSceneManager/GameHierachySystem.h"
@@ -83,6 +84,34 @@ namespace SceneEntityRecords
             return found == object.MemberEnd() ? nullptr : &found->value;
         }
 
+        // The first member of object named keys[i] into found[i] (null when absent), as
+        // FindMember would give each, in one walk over the members instead of one per key.
+        template <std::size_t COUNT>
+        void FindMembers(const rapidjson::Value& object, const char* const (&keys)[COUNT],
+                         const rapidjson::Value* (&found)[COUNT])
+        {
+            for (const rapidjson::Value*& slot : found)
+                slot = nullptr;
+            if (!object.IsObject())
+                return;
+            std::size_t lengths[COUNT];
+            for (std::size_t i = 0; i < COUNT; ++i)
+                lengths[i] = std::strlen(keys[i]);
+            std::size_t missing = COUNT;
+            for (auto member = object.MemberBegin(); member != object.MemberEnd() && missing > 0; ++member)
+            {
+                const char* name = member->name.GetString();
+                const std::size_t length = member->name.GetStringLength();
+                for (std::size_t i = 0; i < COUNT; ++i)
+                    if (found[i] == nullptr && length == lengths[i] && std::memcmp(name, keys[i], length) == 0)
+                    {
+                        found[i] = &member->value;
+                        --missing;
+                        break;
+                    }
+            }
+        }
+
         // k of a member named "ENTITY k" (decimal, no leading zero), else 0.
         std::uint64_t RecordNumber(const rapidjson::Value& name)
         {
@@ -99,6 +128,30 @@ namespace SceneEntityRecords
                 number = number * 10 + static_cast<std::uint64_t>(text[i] - '0');
             }
             return number;
+        }
+
+        bool SignatureFromChars(const char* text, std::size_t length, Signature& signature)
+        {
+            for (std::size_t i = 0; i < length; ++i)
+                if (text[i] != '0' && text[i] != '1')
+                    return false;
+            static_assert(MAX_COMPONENTS <= 64, "A signature is built in one 64-bit word.");
+            const std::size_t used = std::min(length, MAX_COMPONENTS);
+            std::uint64_t bits = 0;
+            for (std::size_t i = 0; i < used; ++i)
+                if (text[used - 1 - i] == '1')
+                    bits |= std::uint64_t{1} << i;
+            signature = Signature(bits);
+            return true;
+        }
+
+        // A name that a JSON pointer takes literally as one token.
+        bool IsPlainPointerToken(const std::string& name)
+        {
+            for (const char c : name)
+                if (c == '/' || c == '~')
+                    return false;
+            return true;
         }
 
         struct Record
@@ -167,8 +220,8 @@ namespace SceneEntityRecords
             // Puts the record in place; the prefix of its members' pointers is returned.
             const std::string& Enter(std::uint64_t number, rapidjson::Value& record)
             {
-                _name = RecordName(number);
-                _prefix = "/" + std::string(KEY_CONTENTS) + "/" + _name + "/";
+                _name.assign(RECORD_PREFIX).append(std::to_string(number));
+                _prefix.assign("/").append(KEY_CONTENTS).append("/").append(_name).append("/");
                 rapidjson::Value::MemberIterator slot = Slot();
                 slot->name.SetString(rapidjson::StringRef(_name.data(), _name.size()));
                 slot->value.Swap(record);
@@ -238,8 +291,7 @@ namespace SceneEntityRecords
             {
                 if (!candidates.test(id))
                     continue;
-                const std::shared_ptr<ComponentStorage_Generic> storage =
-                    components.GetStorage(static_cast<COMPONENTID>(id));
+                ComponentStorage_Generic* storage = components.GetStoragePointer(static_cast<COMPONENTID>(id));
                 if (storage && storage->HasData(entity))
                     present.set(id);
             }
@@ -248,23 +300,29 @@ namespace SceneEntityRecords
 
         // The members of a record's "class cEntityInfo" object by the rules of
         // cEntityInfo::DeserializeFromDocument (a member absent or of another type leaves its
-        // output), found in the small object itself rather than by six pointer walks from the root.
-        void ReadInfoMembers(const rapidjson::Value& info, std::string& name, std::string& tagName, bool& isPrefab,
-                             bool& usingPrefab, std::string& prefabName)
+        // output), found in the small object itself rather than by six pointer walks from the
+        // root. The "Entity ID" member (null when absent) is returned.
+        const rapidjson::Value* ReadInfoMembers(const rapidjson::Value& info, std::string& name, std::string& tagName,
+                                                bool& isPrefab, bool& usingPrefab, std::string& prefabName)
         {
-            auto readString = [&](const char* key, std::string& out) {
-                if (const rapidjson::Value* v = FindMember(info, key); v && v->IsString())
+            static const char* const KEYS[] = {"Entity Name", "Entity Tags", "isPrefab", "usingPrefab", "Prefab Name",
+                                               KEY_ENTITY_ID};
+            const rapidjson::Value* found[6];
+            FindMembers(info, KEYS, found);
+            auto readString = [](const rapidjson::Value* v, std::string& out) {
+                if (v && v->IsString())
                     out.assign(v->GetString(), v->GetStringLength());
             };
-            auto readBool = [&](const char* key, bool& out) {
-                if (const rapidjson::Value* v = FindMember(info, key); v && v->IsBool())
+            auto readBool = [](const rapidjson::Value* v, bool& out) {
+                if (v && v->IsBool())
                     out = v->GetBool();
             };
-            readString("Entity Name", name);
-            readString("Entity Tags", tagName);
-            readBool("isPrefab", isPrefab);
-            readBool("usingPrefab", usingPrefab);
-            readString("Prefab Name", prefabName);
+            readString(found[0], name);
+            readString(found[1], tagName);
+            readBool(found[2], isPrefab);
+            readBool(found[3], usingPrefab);
+            readString(found[4], prefabName);
+            return found[5];
         }
 
         bool WorldHasRoom(World& world)
@@ -344,33 +402,39 @@ namespace SceneEntityRecords
             std::size_t found = 0;
             bool full = false;
 
+            const std::string& infoKey = GetComponentTypeName<cEntityInfo>();
+
             // First pass: every record's entity is made and its saved id mapped, so that the
             // second pass can translate ids that point forward as well as back.
             std::size_t next = 0;
             for (; next < records.size() && found < count && !full; ++next)
             {
                 Record& record = records[next];
-                const std::string recordName = Quoted(RecordName(record.number));
+                // Built only for a report: most records give none.
+                const auto recordName = [&record] { return Quoted(RecordName(record.number)); };
                 const rapidjson::Value& value = *record.value;
                 if (!value.IsObject())
                 {
-                    log.Report("record " + recordName + " is not an object; it was skipped.");
+                    log.Report("record " + recordName() + " is not an object; it was skipped.");
                     continue;
                 }
-                const rapidjson::Value* signature = FindMember(value, KEY_SIGNATURE);
+                const char* const recordKeys[] = {KEY_SIGNATURE, KEY_PREFAB_REFERENCE, infoKey.c_str()};
+                const rapidjson::Value* recordMembers[3];
+                FindMembers(value, recordKeys, recordMembers);
+                const rapidjson::Value* signature = recordMembers[0];
                 if (signature == nullptr)
                     continue; // not a record: the number does not count
                 if (!signature->IsString())
                 {
-                    log.Report("record " + recordName + " has a \"Signature\" that is not a string; it was skipped.");
+                    log.Report("record " + recordName() + " has a \"Signature\" that is not a string; it was skipped.");
                     continue;
                 }
-                const std::string signatureText(signature->GetString(), signature->GetStringLength());
-                record.signatureRead = SignatureFromText(signatureText, record.signature);
+                record.signatureRead =
+                    SignatureFromChars(signature->GetString(), signature->GetStringLength(), record.signature);
                 if (!record.signatureRead)
                 {
-                    log.Report("record " + recordName + " has a \"Signature\" with characters other than '0' and '1'; "
-                               "it was skipped.");
+                    log.Report("record " + recordName() +
+                               " has a \"Signature\" with characters other than '0' and '1'; it was skipped.");
                     continue;
                 }
                 ++found;
@@ -382,19 +446,19 @@ namespace SceneEntityRecords
                 }
 
                 Entity instance = 0;
-                if (const rapidjson::Value* reference = FindMember(value, KEY_PREFAB_REFERENCE))
+                if (const rapidjson::Value* reference = recordMembers[1])
                 {
                     if (!reference->IsString())
-                        log.Report("record " + recordName + " has a \"Prefab Reference\" that is not a string; "
+                        log.Report("record " + recordName() + " has a \"Prefab Reference\" that is not a string; "
                                    "it was read as a plain record.");
                     else
                     {
                         const std::string prefab(reference->GetString(), reference->GetStringLength());
                         if (!PrefabIsKnown(prefab))
-                            log.Report("record " + recordName + " refers to the unknown prefab " + Quoted(prefab) +
+                            log.Report("record " + recordName() + " refers to the unknown prefab " + Quoted(prefab) +
                                        "; it was read as a plain record.");
                         else if (!PrefabLandsIn(world))
-                            log.Report("record " + recordName + " refers to the prefab " + Quoted(prefab) +
+                            log.Report("record " + recordName() + " refers to the prefab " + Quoted(prefab) +
                                        ", but the world being loaded is not the current one; it was read as a "
                                        "plain record.");
                         else
@@ -405,10 +469,10 @@ namespace SceneEntityRecords
                     }
                 }
 
-                const rapidjson::Value* infoValue = FindMember(value, GetComponentTypeName<cEntityInfo>().c_str());
+                const rapidjson::Value* infoValue = recordMembers[2];
                 if (infoValue == nullptr || !infoValue->IsObject())
                 {
-                    log.Report("record " + recordName + " has no \"" + GetComponentTypeName<cEntityInfo>() +
+                    log.Report("record " + recordName() + " has no \"" + GetComponentTypeName<cEntityInfo>() +
                                "\" object; it made no entity.");
                     continue;
                 }
@@ -419,15 +483,15 @@ namespace SceneEntityRecords
                 bool isPrefab = false;
                 bool usingPrefab = true;
                 std::string prefabName = DEFAULT_PREFAB_NAME;
-                ReadInfoMembers(*infoValue, entityName, tagName, isPrefab, usingPrefab, prefabName);
+                const rapidjson::Value* id =
+                    ReadInfoMembers(*infoValue, entityName, tagName, isPrefab, usingPrefab, prefabName);
 
                 // The saved id: only an unsigned id of a world entity can be translated.
                 Entity saved = 0;
-                const rapidjson::Value* id = FindMember(*infoValue, KEY_ENTITY_ID);
                 if (id == nullptr)
-                    log.Report("record " + recordName + " has no \"Entity ID\"; links to it cannot be restored.");
+                    log.Report("record " + recordName() + " has no \"Entity ID\"; links to it cannot be restored.");
                 else if (!id->IsUint() || id->GetUint() == 0 || id->GetUint() >= MAX_ENTITIES)
-                    log.Report("record " + recordName + " has the \"Entity ID\" " + Serializer::ToText(*id, false) +
+                    log.Report("record " + recordName() + " has the \"Entity ID\" " + Serializer::ToText(*id, false) +
                                ", which is no id from 1 to " + std::to_string(MAX_ENTITIES - 1) +
                                "; links to it cannot be restored.");
                 else
@@ -463,7 +527,7 @@ namespace SceneEntityRecords
                 }
 
                 if (saved != 0 && !savedIds.Map(saved, entity))
-                    log.Report("record " + recordName + " repeats the \"Entity ID\" " + std::to_string(saved) +
+                    log.Report("record " + recordName() + " repeats the \"Entity ID\" " + std::to_string(saved) +
                                "; links to that id go to the first record that has it.");
                 record.entity = entity;
                 loaded.push_back(&record);
@@ -491,10 +555,11 @@ namespace SceneEntityRecords
             std::vector<Entity*> fixups;
             std::vector<Entity*>* const previousFixups = _currentHandleFixups;
             ComponentManager& components = world.GetComponentManager();
-            const std::string& infoKey = GetComponentTypeName<cEntityInfo>();
             std::size_t unknownMembers = 0;
             std::string firstUnknown;
             RecordStage stage;
+            std::string key;  // reused: most type names are too long for a string's own buffer
+            std::string path;
             for (Record* record : loaded)
             {
                 const Entity entity = record->entity;
@@ -505,7 +570,7 @@ namespace SceneEntityRecords
                 rapidjson::Value& staged = stage.Staged();
                 for (auto member = staged.MemberBegin(); member != staged.MemberEnd(); ++member)
                 {
-                    const std::string key(member->name.GetString(), member->name.GetStringLength());
+                    key.assign(member->name.GetString(), member->name.GetStringLength());
                     if (key == KEY_SIGNATURE || key == KEY_PREFAB_REFERENCE || key == infoKey)
                         continue;
                     const auto type = components._componentTypeIds.find(key);
@@ -524,8 +589,21 @@ namespace SceneEntityRecords
                                    " that is not an object; that component was not read.");
                         continue;
                     }
-                    if (const std::shared_ptr<ComponentStorage_Generic> storage = components.GetStorage(type->second))
-                        storage->Deserialize(entity, prefix + key);
+                    if (ComponentStorage_Generic* storage = components.GetStoragePointer(type->second))
+                    {
+                        path.assign(prefix).append(key);
+                        // The reader's keys are members of this very object (a type name that
+                        // a pointer would split or unescape is left to the pointer).
+                        if (IsPlainPointerToken(key))
+                        {
+                            const ComponentJson::ResolvedObject resolved(path, member->value);
+                            storage->Deserialize(entity, path);
+                        }
+                        else
+                        {
+                            storage->Deserialize(entity, path);
+                        }
+                    }
                     if (!stage.Intact())
                         break;
                 }
@@ -590,15 +668,7 @@ namespace SceneEntityRecords
 
     bool SignatureFromText(const std::string& text, Signature& signature)
     {
-        if (text.find_first_not_of("01") != std::string::npos)
-            return false;
-        Signature result;
-        const std::size_t used = std::min(text.size(), result.size());
-        for (std::size_t i = 0; i < used; ++i)
-            if (text[used - 1 - i] == '1')
-                result.set(i);
-        signature = result;
-        return true;
+        return SignatureFromChars(text.data(), text.size(), signature);
     }
 
     bool SaveScene(World& world, const std::string& path, bool writeFile)
@@ -648,6 +718,9 @@ namespace SceneEntityRecords
             report.problems = 1;
             return report;
         }
+        // The shared document is replaced by the file at the end of any load; dropping the old
+        // one first lets the parse reuse its memory.
+        Serializer::ResetDocument();
         // A text that does not parse is reported by the JSON layer, naming the file.
         const bool parsed = Serializer::LoadJsonFile(file, path);
         return Load(world, file, parsed, path, true);
@@ -656,6 +729,8 @@ namespace SceneEntityRecords
     LoadReport LoadSceneFromString(World& world, const std::string& text, const std::string& source)
     {
         auto lock = Serializer::LockShared();
+        // As for a file: the old shared document goes before the parse.
+        Serializer::ResetDocument();
         rapidjson::Document file;
         const bool parsed = Serializer::ParseJson(file, text, source);
         return Load(world, file, parsed, source, false);

@@ -79,6 +79,15 @@ namespace
         ++index;
         std::memcpy(counter, &index, sizeof index);
     }
+
+    // Entities mostly arrive in ascending ids (creation, scene loads), several signature
+    // changes in a row for the newest: those inserts take constant time at the end.
+    void AddMember(std::set<Entity>& members, Entity entity)
+    {
+        if (!members.empty() && *members.rbegin() == entity)
+            return;
+        members.insert(members.end(), entity);
+    }
 }
 
 std::string SystemTypeName(const std::type_info& type)
@@ -148,7 +157,7 @@ void SystemManager::EntitySignatureChanged(Entity entity, Signature newSignature
         const Signature& systemSignature = _systemSignatures[i];
         if ((newSignature & systemSignature) == systemSignature)
         {
-            system->entities.insert(entity);
+            AddMember(system->entities, entity);
             system->OnEntityAdded(entity);
         }
         else if ((oldSignature & systemSignature) == systemSignature)
@@ -161,7 +170,7 @@ void SystemManager::EntitySignatureChanged(Entity entity, Signature newSignature
     {
         if ((newSignature & entry.signature) == entry.signature)
         {
-            entry.system->entities.insert(entity);
+            AddMember(entry.system->entities, entity);
             entry.system->OnEntityAdded(entity);
         }
         else if ((oldSignature & entry.signature) == entry.signature)

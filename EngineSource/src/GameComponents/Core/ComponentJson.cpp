@@ -4,20 +4,89 @@
 
 #include <rapidjson/pointer.h>
 
+#include <cstring>
 #include <limits>
 
 namespace ComponentJson
 {
+    namespace
+    {
+        const rapidjson::Value* FindByPointer(const rapidjson::Document& document, const std::string& prefix,
+                                              const char* key)
+        {
+            const std::string path = prefix + "/" + key;
+            rapidjson::Pointer pointer(path.c_str(), path.size());
+            if (!pointer.IsValid())
+                return nullptr;
+            return pointer.Get(document);
+        }
+
+        // One step of a pointer walk into an object: the first member with that name, as a
+        // pointer token finds it.
+        const rapidjson::Value* Member(const rapidjson::Value& object, const char* name, std::size_t length)
+        {
+            const auto found = object.FindMember(
+                rapidjson::Value(rapidjson::StringRef(name, static_cast<rapidjson::SizeType>(length))));
+            return found == object.MemberEnd() ? nullptr : &found->value;
+        }
+
+        // The innermost live ResolvedObject of this thread.
+        thread_local ResolvedObject* t_resolved = nullptr;
+    }
+
+    ResolvedObject::ResolvedObject(const std::string& prefix, const rapidjson::Value& object)
+        : _prefix(prefix), _object(&object), _document(Serializer::GetDocument()), _outer(t_resolved)
+    {
+        t_resolved = this;
+    }
+
+    ResolvedObject::~ResolvedObject()
+    {
+        t_resolved = _outer;
+    }
+
+    const rapidjson::Value* ResolvedObject::For(const std::string& prefix, const rapidjson::Document* document) const
+    {
+        return prefix == _prefix && document == _document && _object->IsObject() ? _object : nullptr;
+    }
+
     const rapidjson::Value* Find(const std::string& prefix, const char* key)
     {
-        rapidjson::Document* document = Serializer::GetDocument();
+        const rapidjson::Document* document = Serializer::GetDocument();
         if (!document)
             return nullptr;
-        const std::string path = prefix + "/" + key;
-        rapidjson::Pointer pointer(path.c_str(), path.size());
-        if (!pointer.IsValid())
-            return nullptr;
-        return pointer.Get(*document);
+        // Every reader looks up several keys below the same prefix, so the pointer text is
+        // walked in place (or not at all, when the caller resolved it) instead of being joined
+        // and parsed for each key. Texts whose tokens need decoding (escapes, a "#" fragment)
+        // and walks that meet an array take the full pointer, which gives the same value for
+        // the plain ones.
+        const std::size_t keyLength = std::strlen(key);
+        const bool plainKey =
+            std::memchr(key, '/', keyLength) == nullptr && std::memchr(key, '~', keyLength) == nullptr;
+        const bool fragment = !prefix.empty() && prefix[0] == '#'; // keys would need percent-encoding
+        if (plainKey && !fragment && t_resolved != nullptr)
+            if (const rapidjson::Value* object = t_resolved->For(prefix, document))
+                return Member(*object, key, keyLength);
+        const bool plain = plainKey && (prefix.empty() || prefix[0] == '/') && prefix.find('~') == std::string::npos;
+        if (!plain)
+            return FindByPointer(*document, prefix, key);
+        const rapidjson::Value* value = document;
+        std::size_t start = 1;
+        while (start <= prefix.size())
+        {
+            std::size_t end = prefix.find('/', start);
+            if (end == std::string::npos)
+                end = prefix.size();
+            if (!value->IsObject())
+                return value->IsArray() ? FindByPointer(*document, prefix, key) : nullptr;
+            value = Member(*value, prefix.data() + start, end - start);
+            if (!value)
+                return nullptr;
+            start = end + 1;
+        }
+        if (!value->IsObject())
+            return value->IsArray() ? FindByPointer(*document, prefix, key) : nullptr;
+        return Member(*value, key, keyLength);
     }
 
     bool ReadFloat(const std::string& prefix, const char* key, float& out)

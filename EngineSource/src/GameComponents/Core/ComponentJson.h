@@ -20,6 +20,27 @@ namespace ComponentJson
     // The value at prefix + "/" + key in the shared document, or null when absent.
     const rapidjson::Value* Find(const std::string& prefix, const char* key);
 
+    // Set by a caller that has already found the object a reader's prefix names in the shared
+    // document: while it lives, on this thread, keys below exactly that prefix are looked up
+    // in the object itself. The object must stay in the shared document for the scope's life.
+    class ResolvedObject
+    {
+    public:
+        ResolvedObject(const std::string& prefix, const rapidjson::Value& object);
+        ~ResolvedObject();
+        ResolvedObject(const ResolvedObject&) = delete;
+        ResolvedObject& operator=(const ResolvedObject&) = delete;
+
+        // The object for prefix when this scope covers it in the given document, else null.
+        const rapidjson::Value* For(const std::string& prefix, const rapidjson::Document* document) const;
+
+    private:
+        const std::string& _prefix;
+        const rapidjson::Value* _object;
+        const rapidjson::Document* _document;
+        ResolvedObject* _outer;
+    };
+
     // Each returns true when the key was present with the right type and the target was set.
     bool ReadFloat(const std::string& prefix, const char* key, float& out);
     bool ReadInt(const std::string& prefix, const char* key, std::int32_t& out);

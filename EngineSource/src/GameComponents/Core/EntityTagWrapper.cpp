@@ -2,68 +2,80 @@
 
 #include <rttr/registration>
 
-#include <algorithm>
 #include <mutex>
 #include <vector>
 
-namespace
+// Every live wrapper, in no particular order. Wrappers are made and destroyed on the loader
+// and scene-load threads too.
+struct EntityTagRegistry
 {
-    // Wrappers are made and destroyed on the loader and scene-load threads too.
-    std::mutex& RegistryMutex()
+    static std::mutex& Mutex()
     {
         static std::mutex mutex;
         return mutex;
     }
-    std::vector<EntityTagWrapper*>& Instances()
+
+    static std::vector<EntityTagWrapper*>& Instances()
     {
         static std::vector<EntityTagWrapper*> instances;
         return instances;
     }
 
-    void Join(EntityTagWrapper* wrapper)
+    static void Join(EntityTagWrapper* wrapper)
     {
-        std::lock_guard<std::mutex> lock(RegistryMutex());
-        Instances().push_back(wrapper);
+        std::lock_guard<std::mutex> lock(Mutex());
+        auto& instances = Instances();
+        wrapper->_registrySlot = instances.size();
+        instances.push_back(wrapper);
     }
-}
 
-EntityTagWrapper::EntityTagWrapper() { Join(this); }
+    // The last wrapper takes the leaving one's place: a world of n entities unloads in n steps.
+    static void Leave(EntityTagWrapper* wrapper)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        auto& instances = Instances();
+        const std::size_t slot = wrapper->_registrySlot;
+        if (slot >= instances.size() || instances[slot] != wrapper)
+            return;
+        EntityTagWrapper* last = instances.back();
+        instances[slot] = last;
+        last->_registrySlot = slot;
+        instances.pop_back();
+    }
+};
+
+EntityTagWrapper::EntityTagWrapper() { EntityTagRegistry::Join(this); }
 
 EntityTagWrapper::EntityTagWrapper(const EntityTagWrapper& other)
     : currentTag(other.currentTag), bitsetIndex(other.bitsetIndex)
 {
-    Join(this);
+    EntityTagRegistry::Join(this);
 }
 
 EntityTagWrapper& EntityTagWrapper::operator=(const EntityTagWrapper& other)
 {
-    std::lock_guard<std::mutex> lock(RegistryMutex());
+    std::lock_guard<std::mutex> lock(EntityTagRegistry::Mutex());
     currentTag = other.currentTag;
     bitsetIndex = other.bitsetIndex;
     return *this;
 }
 
-EntityTagWrapper::~EntityTagWrapper()
-{
-    std::lock_guard<std::mutex> lock(RegistryMutex());
-    auto& instances = Instances();
-    instances.erase(std::remove(instances.begin(), instances.end(), this), instances.end());
-}
+EntityTagWrapper::~EntityTagWrapper() { EntityTagRegistry::Leave(this); }
 
 std::shared_ptr<EntityTagWrapper> EntityTagWrapper::MakeShared() { return std::make_shared<EntityTagWrapper>(); }
 
 void EntityTagWrapper::RenameTag(std::uint64_t slot, const std::string& name)
 {
-    std::lock_guard<std::mutex> lock(RegistryMutex());
-    for (EntityTagWrapper* wrapper : Instances())
+    std::lock_guard<std::mutex> lock(EntityTagRegistry::Mutex());
+    for (EntityTagWrapper* wrapper : EntityTagRegistry::Instances())
         if (wrapper->bitsetIndex == slot)
             wrapper->currentTag = name;
 }
 
 void EntityTagWrapper::InvalidateTag(std::uint64_t slot)
 {
-    std::lock_guard<std::mutex> lock(RegistryMutex());
-    for (EntityTagWrapper* wrapper : Instances())
+    std::lock_guard<std::mutex> lock(EntityTagRegistry::Mutex());
+    for (EntityTagWrapper* wrapper : EntityTagRegistry::Instances())
         if (wrapper->bitsetIndex == slot)
         {
             wrapper->bitsetIndex = 1;

@@ -2,6 +2,7 @@
 // The tag an entity carries: the tag's name and its slot in the game tag list. Every live
 // wrapper is known to a registry, so renaming or deleting a tag reaches every entity.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,4 +25,9 @@ public:
 
     std::string currentTag = "Untagged";
     std::uint64_t bitsetIndex = 0;
+
+private:
+    friend struct EntityTagRegistry;
+    // This wrapper's place in the registry, so that leaving it takes constant time.
+    std::size_t _registrySlot = 0;
 };

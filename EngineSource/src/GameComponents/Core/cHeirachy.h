@@ -16,6 +16,10 @@ struct HierarchyNode
     HierarchyNode* firstChild = nullptr;
     HierarchyNode* nextSibling = nullptr;
     HierarchyNode* parentNode = nullptr;
+    // End of the child list, kept by the HierarchyTree operations so that appending does not
+    // walk the siblings. Ignored when it no longer names a last child of this node; code that
+    // relinks nodes by hand clears it or leaves the cut-off nodes' parent links elsewhere.
+    HierarchyNode* lastChild = nullptr;
 };
 
 class cHeirachy : public Component

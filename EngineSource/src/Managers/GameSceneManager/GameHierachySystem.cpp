@@ -217,6 +217,7 @@ void GameHierachySystem::DetachNode(HierarchyNode* node)
         child = next;
     }
     node->firstChild = nullptr;
+    node->lastChild = nullptr;
     node->parentNode = nullptr;
     node->nextSibling = nullptr;
 }

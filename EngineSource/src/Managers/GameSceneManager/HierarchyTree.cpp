@@ -21,6 +21,22 @@ namespace HierarchyTree
                 child = child == node ? nullptr : child->nextSibling;
             }
         }
+
+        // The last child of parent: its kept link when that still names a child at the end of
+        // the list (and not the node being attached), else found by walking the list (links
+        // set from outside).
+        HierarchyNode* LastChildOf(HierarchyNode* parent, const HierarchyNode* attaching)
+        {
+            if (parent->firstChild == nullptr)
+                return nullptr;
+            HierarchyNode* last = parent->lastChild;
+            if (last != nullptr && last != attaching && last->parentNode == parent && last->nextSibling == nullptr)
+                return last;
+            last = parent->firstChild;
+            while (last->nextSibling != nullptr)
+                last = last->nextSibling;
+            return last;
+        }
     }
 
     HierarchyNode* CreateNode()
@@ -70,18 +86,16 @@ namespace HierarchyTree
             return nullptr;
         node->parentNode = parent;
         node->nextSibling = nullptr;
-        if (parent->firstChild == nullptr)
+        if (HierarchyNode* last = LastChildOf(parent, node))
+        {
+            last->nextSibling = node;
+        }
+        else
         {
             parent->firstChild = node;
             parent->isLeaf = false;
         }
-        else
-        {
-            HierarchyNode* last = parent->firstChild;
-            while (last->nextSibling != nullptr)
-                last = last->nextSibling;
-            last->nextSibling = node;
-        }
+        parent->lastChild = node;
         node->depth = static_cast<std::uint16_t>(parent->depth + 1);
         DeriveSubtreeDepths(node);
         return node;
@@ -101,6 +115,8 @@ namespace HierarchyTree
         node->nextSibling = after->nextSibling;
         after->nextSibling = node;
         node->parentNode = previous->parentNode;
+        if (node->nextSibling == nullptr)
+            node->parentNode->lastChild = node;
         node->depth = previous->depth;
         DeriveSubtreeDepths(node);
         return node;
@@ -142,7 +158,10 @@ namespace HierarchyTree
     void Clear(HierarchyNode* root)
     {
         if (root != nullptr)
+        {
             root->firstChild = nullptr;
+            root->lastChild = nullptr;
+        }
     }
 
     HierarchyNode* RemoveById(HierarchyNode* root, std::int32_t id)
@@ -162,7 +181,10 @@ namespace HierarchyTree
         {
             parent->firstChild = node->nextSibling;
             if (parent->firstChild == nullptr)
+            {
                 parent->isLeaf = true;
+                parent->lastChild = nullptr;
+            }
             result = parent;
         }
         else
@@ -171,6 +193,8 @@ namespace HierarchyTree
                 if (n->nextSibling == node)
                 {
                     n->nextSibling = node->nextSibling;
+                    if (n->nextSibling == nullptr)
+                        parent->lastChild = n;
                     result = n;
                     break;
                 }

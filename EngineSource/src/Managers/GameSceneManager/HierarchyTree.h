@@ -26,8 +26,9 @@ namespace HierarchyTree
     // Attaches node as the last child of the node with that id (the root for 0); null when no
     // such node is in the tree.
     HierarchyNode* AddChildById(HierarchyNode* root, std::int32_t parentId, HierarchyNode* node);
-    // Attaches node as parent's last child and re-derives the depths of node's subtree. Null
-    // (nothing changed) without a parent, or when parent is node or one of its descendants.
+    // Attaches node as parent's last child (without walking the siblings) and re-derives the
+    // depths of node's subtree. Null (nothing changed) without a parent, or when parent is node
+    // or one of its descendants.
     HierarchyNode* AddChild(HierarchyNode* root, HierarchyNode* parent, HierarchyNode* node);
     // Puts node right after previous (directlyAfter) or at the end of previous's sibling list,
     // below previous's parent. Null (nothing changed) when either is missing, both are the same,
