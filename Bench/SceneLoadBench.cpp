@@ -4,14 +4,12 @@
 // core and the hierarchy spend on entity creation alone, in any load).
 
 #include "Architecture/ECS/Core.h"
-#include "Architecture/ECS/EventHandlerMap.h"
 #include "Architecture/ECS/SceneEntityRecords.h"
-#include "EditorHub/EditorHub.h"
 #include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Graphics/cCamera.h"
 #include "GameComponents/Graphics/cSprite.h"
 #include "Serialization/Serializer.h"
-#include "WinFramework/FrameTimer.h"
+#include "Support/HeadlessCore.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -24,30 +22,6 @@ namespace
     constexpr Entity SCENE_ENTITIES = 3000;
     // One camera per this many entities, following the entity before it.
     constexpr Entity CAMERA_EVERY = 100;
-
-    struct SceneBenchEcs
-    {
-        SceneBenchEcs()
-        {
-            FrameTimer::Init();
-            EditorHub::SetInstance(&hub);
-            EventHandlerMap::SetGlobal(&globalBus);
-            Core::Provide(&core);
-            core.Init();
-        }
-        ~SceneBenchEcs()
-        {
-            core.Shutdown();
-            Core::Provide(nullptr);
-            globalBus.Clear();
-            EventHandlerMap::SetGlobal(nullptr);
-            hub.Cleanup();
-            EditorHub::SetInstance(nullptr);
-        }
-        EditorHub hub;
-        EventHandlerMap globalBus;
-        Core core;
-    };
 
     // The scene text of a world of n entities: every one with a transform, every other one with
     // a sprite, and a camera with an entity handle every CAMERA_EVERY entities.
@@ -79,7 +53,7 @@ namespace
 
     void BM_SceneLoad(benchmark::State& state)
     {
-        SceneBenchEcs ecs;
+        TestSupport::HeadlessCore ecs;
         World& world = *ecs.core.GetWorld(0);
         const std::string text = GenerateSceneText(world, static_cast<Entity>(state.range(0)));
         for (auto _ : state)
@@ -96,7 +70,7 @@ namespace
 
     void BM_SceneBareParse(benchmark::State& state)
     {
-        SceneBenchEcs ecs;
+        TestSupport::HeadlessCore ecs;
         World& world = *ecs.core.GetWorld(0);
         const std::string text = GenerateSceneText(world, static_cast<Entity>(state.range(0)));
         for (auto _ : state)
@@ -111,7 +85,7 @@ namespace
 
     void BM_SceneEntitiesOnly(benchmark::State& state)
     {
-        SceneBenchEcs ecs;
+        TestSupport::HeadlessCore ecs;
         World& world = *ecs.core.GetWorld(0);
         const Entity count = static_cast<Entity>(state.range(0));
         for (auto _ : state)
