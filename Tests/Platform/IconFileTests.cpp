@@ -11,7 +11,7 @@
 
 namespace
 {
-    using TestSupport::IconImageSpec;
+    using TestSupport::IconImageDesc;
 
     Platform::HICON Load(const std::filesystem::path& path, int size)
     {
@@ -27,15 +27,15 @@ namespace
         return rgba;
     }
 
-    IconImageSpec Solid(int size, bool png, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    IconImageDesc Solid(int size, bool png, std::uint8_t r, std::uint8_t g, std::uint8_t b)
     {
-        IconImageSpec spec;
-        spec.width = spec.height = size;
-        spec.png = png;
-        spec.r = r;
-        spec.g = g;
-        spec.b = b;
-        return spec;
+        IconImageDesc image;
+        image.width = image.height = size;
+        image.png = png;
+        image.r = r;
+        image.g = g;
+        image.b = b;
+        return image;
     }
 
     class IconFileTest : public ::testing::Test
@@ -79,13 +79,13 @@ TEST_F(IconFileTest, TheEntryNearestTheSizeIsChosenAndScaled)
 TEST_F(IconFileTest, BitmapRowsRunBottomUpAndKeepTheirAlpha)
 {
     // Top row opaque white, bottom row half-transparent black, in a 2 x 2 image.
-    IconImageSpec spec;
-    spec.width = spec.height = 2;
-    spec.rgba = {255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 128, 0, 0, 0, 128};
-    const auto path = _dir.WriteFile("rows.ico", TestSupport::ToString(TestSupport::BuildIconFile({spec})));
+    IconImageDesc image;
+    image.width = image.height = 2;
+    image.rgba = {255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 128, 0, 0, 0, 128};
+    const auto path = _dir.WriteFile("rows.ico", TestSupport::ToString(TestSupport::BuildIconFile({image})));
     Platform::HICON icon = Load(path, 2);
     ASSERT_NE(icon, nullptr) << Platform::GetLastErrorText();
-    EXPECT_EQ(Pixels(icon), spec.rgba);
+    EXPECT_EQ(Pixels(icon), image.rgba);
 }
 
 TEST_F(IconFileTest, HostileFilesGiveNoIconAndAReason)

@@ -18,13 +18,13 @@ namespace TestSupport
                 out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
         }
 
-        std::vector<std::uint8_t> Pixels(const IconImageSpec& spec)
+        std::vector<std::uint8_t> Pixels(const IconImageDesc& image)
         {
-            if (!spec.rgba.empty())
-                return spec.rgba;
+            if (!image.rgba.empty())
+                return image.rgba;
             std::vector<std::uint8_t> pixels;
-            for (int i = 0; i < spec.width * spec.height; ++i)
-                pixels.insert(pixels.end(), {spec.r, spec.g, spec.b, spec.a});
+            for (int i = 0; i < image.width * image.height; ++i)
+                pixels.insert(pixels.end(), {image.r, image.g, image.b, image.a});
             return pixels;
         }
 
@@ -35,44 +35,44 @@ namespace TestSupport
             out->insert(out->end(), bytes, bytes + size);
         }
 
-        std::vector<std::uint8_t> Bitmap(const IconImageSpec& spec)
+        std::vector<std::uint8_t> Bitmap(const IconImageDesc& image)
         {
-            const std::vector<std::uint8_t> pixels = Pixels(spec);
+            const std::vector<std::uint8_t> pixels = Pixels(image);
             std::vector<std::uint8_t> out;
             Put32(out, 40);
-            Put32(out, static_cast<std::uint32_t>(spec.width));
-            Put32(out, static_cast<std::uint32_t>(spec.height * 2));
+            Put32(out, static_cast<std::uint32_t>(image.width));
+            Put32(out, static_cast<std::uint32_t>(image.height * 2));
             Put16(out, 1);  // planes
             Put16(out, 32); // bits
             for (int i = 0; i < 6; ++i)
                 Put32(out, 0);
-            for (int row = spec.height - 1; row >= 0; --row)
+            for (int row = image.height - 1; row >= 0; --row)
             {
-                for (int x = 0; x < spec.width; ++x)
+                for (int x = 0; x < image.width; ++x)
                 {
-                    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(row) * spec.width + x) * 4];
+                    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(row) * image.width + x) * 4];
                     out.insert(out.end(), {p[2], p[1], p[0], p[3]});
                 }
             }
-            const std::size_t maskStride = ((spec.width + 31) / 32) * 4;
-            out.insert(out.end(), maskStride * spec.height, 0);
+            const std::size_t maskStride = ((image.width + 31) / 32) * 4;
+            out.insert(out.end(), maskStride * image.height, 0);
             return out;
         }
 
-        std::vector<std::uint8_t> Png(const IconImageSpec& spec)
+        std::vector<std::uint8_t> Png(const IconImageDesc& image)
         {
-            const std::vector<std::uint8_t> pixels = Pixels(spec);
+            const std::vector<std::uint8_t> pixels = Pixels(image);
             std::vector<std::uint8_t> out;
-            stbi_write_png_to_func(&AppendToVector, &out, spec.width, spec.height, 4, pixels.data(), spec.width * 4);
+            stbi_write_png_to_func(&AppendToVector, &out, image.width, image.height, 4, pixels.data(), image.width * 4);
             return out;
         }
     }
 
-    std::vector<std::uint8_t> BuildIconFile(const std::vector<IconImageSpec>& images)
+    std::vector<std::uint8_t> BuildIconFile(const std::vector<IconImageDesc>& images)
     {
         std::vector<std::vector<std::uint8_t>> data;
-        for (const IconImageSpec& spec : images)
-            data.push_back(spec.png ? Png(spec) : Bitmap(spec));
+        for (const IconImageDesc& image : images)
+            data.push_back(image.png ? Png(image) : Bitmap(image));
         std::vector<std::uint8_t> out;
         Put16(out, 0);
         Put16(out, 1);

@@ -8,7 +8,7 @@
 
 namespace TestSupport
 {
-    struct IconImageSpec
+    struct IconImageDesc
     {
         int width = 32;
         int height = 32;
@@ -18,6 +18,6 @@ namespace TestSupport
         std::uint8_t r = 255, g = 0, b = 0, a = 255;
     };
 
-    std::vector<std::uint8_t> BuildIconFile(const std::vector<IconImageSpec>& images);
+    std::vector<std::uint8_t> BuildIconFile(const std::vector<IconImageDesc>& images);
     std::string ToString(const std::vector<std::uint8_t>& bytes);
 }

@@ -123,7 +123,7 @@ TEST_F(WindowGlTest, InitGlewReportsTheVersionsAndGoesOnWithoutVerticalSync)
 TEST_F(WindowGlTest, IconsComeFromTheIconFileOrNotAtAll)
 {
     TestSupport::TempDir dir;
-    TestSupport::IconImageSpec large, small;
+    TestSupport::IconImageDesc large, small;
     large.width = large.height = 32;
     small.width = small.height = 16;
     small.png = true;
