@@ -5,7 +5,7 @@
 #include "GameComponents/Core/cHeirachy.h"
 #include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Graphics/cCamera.h"
-#include "Managers/GameSceneManager/PrefabResourceManager.h"
+#include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Serialization/Serializer.h"
 #include "Support/AssertionWatch.h"
 #include "Support/HeadlessCore.h"

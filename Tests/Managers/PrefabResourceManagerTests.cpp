@@ -9,7 +9,7 @@
 #include "GameComponents/Graphics/cLabel.h"
 #include "GameComponents/Graphics/cSprite.h"
 #include "Managers/GameSceneManager/GameHierachySystem.h"
-#include "Managers/GameSceneManager/PrefabResourceManager.h"
+#include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Serialization/Serializer.h"
 #include "Support/AssertionWatch.h"
 #include "Support/HeadlessCore.h"

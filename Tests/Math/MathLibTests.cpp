@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using MathLib::Vector3D;
 using TestSupport::FloatBits;
@@ -111,6 +112,19 @@ TEST(Random, RandomFloatStaysInTheHalfOpenRange)
         ASSERT_GE(value, -1.0f);
         ASSERT_LT(value, 2.0f);
     }
+}
+
+TEST(Random, SeedingRepeatsTheSequence)
+{
+    MathLib::SeedRandom(1234u);
+    std::vector<float> first;
+    for (int i = 0; i < 8; ++i)
+        first.push_back(RandomFloat(0.0f, 10.0f));
+    MathLib::SeedRandom(1234u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(RandomFloat(0.0f, 10.0f), first[i]) << i;
+    MathLib::SeedRandom(4321u);
+    EXPECT_NE(RandomFloat(0.0f, 10.0f), first[0]);
 }
 
 TEST(Random, NarrowingNeverReachesTheUpperBound)

@@ -6,6 +6,8 @@
 #include "Math/Vector3D.h"
 #include "Math/Vector4D.h"
 
+#include <cstdint>
+
 namespace MathLib
 {
     // Sets value to min when min > value, else to the smaller of max and value; returns it.
@@ -41,5 +43,14 @@ MathLib::Vector3D EaseInOutQuad(float t, const MathLib::Vector3D& start, const M
 MathLib::Vector3D EaseOutQuad(float t, const MathLib::Vector3D& start, const MathLib::Vector3D& end,
                               float duration);
 
-// A float drawn uniformly from [min, max); a fresh non-deterministically seeded generator per call.
+namespace MathLib
+{
+    // The engine's one random source (seeded from the random device at start). Tests seed it to
+    // make particles, light puffs and other random behaviour repeat exactly. Thread-safe.
+    void SeedRandom(std::uint32_t seed);
+    // A double drawn uniformly from [0, 1) from the engine's random source.
+    double RandomUnit();
+}
+
+// A float drawn uniformly from [min, max) from the engine's random source.
 float RandomFloat(float min, float max);

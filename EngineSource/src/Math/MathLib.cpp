@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <random>
 
 namespace MathLib
@@ -72,11 +73,39 @@ MathLib::Vector3D EaseOutQuad(float t, const MathLib::Vector3D& start, const Mat
     return ((-c) * u) * (u - 2.0f) + start;
 }
 
+namespace
+{
+    struct EngineRandom
+    {
+        std::mutex mutex;
+        std::mt19937 generator{std::random_device{}()};
+    };
+
+    EngineRandom& TheEngineRandom()
+    {
+        static EngineRandom random;
+        return random;
+    }
+}
+
+namespace MathLib
+{
+    void SeedRandom(std::uint32_t seed)
+    {
+        EngineRandom& random = TheEngineRandom();
+        std::lock_guard<std::mutex> lock(random.mutex);
+        random.generator.seed(seed);
+    }
+
+    double RandomUnit()
+    {
+        EngineRandom& random = TheEngineRandom();
+        std::lock_guard<std::mutex> lock(random.mutex);
+        return std::generate_canonical<double, 53>(random.generator);
+    }
+}
+
 float RandomFloat(float min, float max)
 {
-    // A fresh generator on every call: nothing is shared between callers or threads.
-    std::random_device device;
-    std::mt19937 generator(device());
-    const double u = std::generate_canonical<double, 53>(generator);
-    return MathLib::Detail::UnitToRange(u, min, max);
+    return MathLib::Detail::UnitToRange(MathLib::RandomUnit(), min, max);
 }

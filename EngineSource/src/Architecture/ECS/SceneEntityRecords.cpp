@@ -7,7 +7,7 @@
 #include "GameComponents/Core/cEntityInfo.h"
 #include "GameComponents/Core/cHeirachy.h"
 #include "Managers/GameSceneManager/GameHierachySystem.h"
-#include "Managers/GameSceneManager/PrefabResourceManager.h"
+#include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Platform/FileSystem.h"
 #include "Serialization/Serializer.h"
 

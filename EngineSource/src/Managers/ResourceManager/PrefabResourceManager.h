@@ -14,6 +14,7 @@
 #include "Architecture/ECS/ComponentTypes.h"
 #include "Architecture/ECS/ECSTypes.h"
 #include "Architecture/ECS/EntityManager.h"
+#include "Managers/ResourceManager/IResourceManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,7 @@ struct PrefabRecord
     std::string path;  // the file name given to Load (resolved to its folder when used)
 };
 
-class PrefabResourceManager
+class PrefabResourceManager : public IResourceManager
 {
 public:
     // One more than the highest prefab entity id.
@@ -42,7 +43,7 @@ public:
     using PathResolver = std::function<std::string(const std::string& fileName)>;
 
     PrefabResourceManager();
-    virtual ~PrefabResourceManager();
+    ~PrefabResourceManager() override;
     PrefabResourceManager(const PrefabResourceManager&) = delete;
     PrefabResourceManager& operator=(const PrefabResourceManager&) = delete;
 
@@ -53,11 +54,9 @@ public:
     // Reads the prefab file path (a file name) and stores it under name. A missing or empty file
     // stores nothing; a file without a valid "/Prefab/Signature" stores nothing and prints one
     // line; a name already stored keeps its prefab and the file is not read into the store.
-    virtual void Load(const char* name, const char* path);
+    void Load(const char* name, const char* path) override;
     // Destroys the prefab's store entity and forgets the name.
-    virtual void Unload(const char* name);
-    virtual void Clear() {}
-    virtual std::uint64_t GetMemoryUsage() { return 0; }
+    void Unload(const char* name) override;
 
     // Reads the prefab's file again into its existing store entity, then empties the editor's
     // component list.

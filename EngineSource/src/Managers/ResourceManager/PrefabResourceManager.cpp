@@ -1,4 +1,4 @@
-#include "Managers/GameSceneManager/PrefabResourceManager.h"
+#include "Managers/ResourceManager/PrefabResourceManager.h"
 
 #include "Architecture/ECS/Core.h"
 #include "Debug/Assert.h"

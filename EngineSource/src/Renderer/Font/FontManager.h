@@ -1,0 +1,38 @@
+#pragma once
+// The program's fonts: a registry from font names to font files and the fonts loaded so far,
+// each with its own glyph atlas. Registered with the memory manager as "Font Manager".
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Font;
+
+class FontManager
+{
+public:
+    FontManager() = default;
+    FontManager(const FontManager&) = delete;
+    FontManager& operator=(const FontManager&) = delete;
+    ~FontManager();
+
+    // Records name -> path unless name is registered already (the first registration wins).
+    void RegisterFontFile(const std::string& name, const std::string& path);
+    // Takes ownership of an already created font.
+    void AddFont(Font* font);
+    // The loaded font of that name and pixel size, created from the registry on first request;
+    // null (with a diagnostic) for an unregistered name.
+    Font* GetFont(const std::string& name, unsigned size);
+    // The first loaded font, or null.
+    Font* GetDefaultFont();
+
+    static void SetInstance(FontManager* instance);
+    static FontManager* Get();
+
+private:
+    std::vector<std::unique_ptr<Font>> _fonts;
+    std::map<std::string, std::string> _registry;
+    std::mutex _mutex;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// The managed-script files. Its contents are not built yet: it is created in its place among the
+// resource managers and holds nothing.
+
+#include "Managers/ResourceManager/IResourceManager.h"
+
+class CSharpScriptResourceManager : public IResourceManager
+{
+};
