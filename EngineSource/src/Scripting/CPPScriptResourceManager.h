@@ -6,4 +6,8 @@
 
 class CPPScriptResourceManager : public IResourceManager
 {
+public:
+    // The program's instance, set by the resource set-up right after its creation; null before.
+    static void SetInstance(CPPScriptResourceManager* instance);
+    static CPPScriptResourceManager* Get();
 };

@@ -6,4 +6,8 @@
 
 class CSharpScriptResourceManager : public IResourceManager
 {
+public:
+    // The program's instance, set by the resource set-up right after its creation; null before.
+    static void SetInstance(CSharpScriptResourceManager* instance);
+    static CSharpScriptResourceManager* Get();
 };
