@@ -52,7 +52,11 @@ namespace Serializer
 
     bool ReadRecordingFile(InputRecordingData& recording, const std::string& fileName)
     {
-        const std::string path = ResolveResourcePath(fileName);
+        return ReadRecordingFileAt(recording, ResolveResourcePath(fileName));
+    }
+
+    bool ReadRecordingFileAt(InputRecordingData& recording, const std::string& path)
+    {
         return Detail::ReadDataFile(path, "recording", [&](Detail::DataFileRead& file, JsonReader& reader) {
             std::uint32_t samples = 0;
             file.Read("Number of Unique KeyLog", &samples);

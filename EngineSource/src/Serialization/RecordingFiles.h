@@ -26,4 +26,6 @@ namespace Serializer
     // when the whole file was read without a problem; the first problem is reported as one
     // line naming the file, and a file that does not parse leaves the lists untouched.
     bool ReadRecordingFile(InputRecordingData& recording, const std::string& fileName);
+    // The same for a path that is already resolved (a file found below the recordings folder).
+    bool ReadRecordingFileAt(InputRecordingData& recording, const std::string& path);
 }

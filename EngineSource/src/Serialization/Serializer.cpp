@@ -98,7 +98,10 @@ namespace Serializer
                 DepthLimitedHandler handler(target);
                 rapidjson::MemoryStream stream(text, length);
                 rapidjson::Reader reader;
-                result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+                // Full precision: the default parse can miss a double by a few units in the
+                // last place, so a written number would not read back as itself.
+                result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(stream,
+                                                                                                          handler);
                 tooDeep = handler.TooDeep();
                 return !result.IsError();
             };
