@@ -103,6 +103,7 @@ TEST_F(PlaybackTest, BadRecordingsAreCutAtTheFirstBadGroup)
         {"sizes past the entries", RecordingText("1, 5", pressA + ", 1, 66, 2, 1.0, 0.1", 2), true, 1, 1},
         {"slot above 31", RecordingText("1, 1", pressA + ", 3, 200, 2, 1.0, 0.1", 2), true, 1, 1},
         {"time going back", RecordingText("1, 1", pressA + ", 1, 66, 2, 1.0, -0.5", 2), true, 1, 1},
+        {"key code outside the table", RecordingText("1, 1", pressA + ", 1, 300, 2, 1.0, 0.1", 2), true, 1, 1},
         {"unknown kind", RecordingText("1, 1", pressA + ", 9, 66, 2, 1.0, 0.1", 2), true, 1, 1},
         {"empty group", RecordingText("1, 0, 1", pressA + ", 1, 66, 2, 1.0, 0.1", 3), true, 1, 1},
         {"a huge size", RecordingText("1, 4294967295", pressA, 2), true, 1, 1},
