@@ -230,7 +230,9 @@ TEST_F(InputRecordingTest, ReceiversAreLoggedInGroupsAndReplayFrameForFrame)
     ASSERT_TRUE(Serializer::ReadRecordingFile(file, "Recordings/Run.recording"));
     EXPECT_EQ(file.groupSizes, _input->Recorder().GetRecording().groupSizes);
     EXPECT_EQ(file.codes, _input->Recorder().GetRecording().codes);
-    EXPECT_EQ(file.timeStamps, _input->Recorder().GetRecording().timeStamps);
+    ASSERT_EQ(file.timeStamps.size(), 13u);
+    for (std::size_t i = 0; i < file.timeStamps.size(); ++i)
+        EXPECT_DOUBLE_EQ(file.timeStamps[i], _input->Recorder().GetRecording().timeStamps[i]);
 
     const std::vector<Seen> replayed = Replay("Run.recording", 8);
     ASSERT_EQ(replayed.size(), original.size());

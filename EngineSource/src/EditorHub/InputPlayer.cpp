@@ -3,7 +3,7 @@
 #include "Debug/Assert.h"
 #include "Debug/Diagnostics.h"
 #include "EditorHub/InputRecorder.h"
-#include "EditorHub/RecordingRequests.h"
+#include "EditorHub/RecordingPaths.h"
 #include "Platform/FileSystem.h"
 #include "Serialization/DataFilePaths.h"
 #include "WinFramework/FrameTimer.h"
@@ -25,7 +25,7 @@ namespace
         const std::string direct = Serializer::ResolveResourcePath(fileName);
         if (Platform::FileExists(direct))
             return direct;
-        const std::string folder = EditorLink::RecordingsFolder();
+        const std::string folder = RecordingPaths::Folder();
         if (Platform::FileExists(folder + "/" + fileName))
             return folder + "/" + fileName;
         for (const std::string& path : Platform::ScanDirectory(folder, true))
@@ -106,7 +106,7 @@ bool InputPlayer::StartPlayback(const std::string& fileName)
     ReleaseReplayedSlots();
 
     std::string why;
-    if (!RecordingNames::IsAcceptable(fileName, MAX_FILE_NAME_LENGTH, why))
+    if (!RecordingPaths::IsAcceptableName(fileName, MAX_FILE_NAME_LENGTH, why))
     {
         Debug::Diagnostic(LOG_SOURCE, "Playback not started for \"" + fileName + "\": " + why + ".");
         return false;

@@ -2,6 +2,7 @@
 
 #include "Debug/Assert.h"
 #include "Debug/Diagnostics.h"
+#include "EditorHub/RecordingPaths.h"
 #include "WinFramework/FrameTimer.h"
 
 #include <cstring>
@@ -31,27 +32,6 @@ namespace
     }
 }
 
-namespace RecordingNames
-{
-    bool IsAcceptable(const std::string& name, std::size_t maxLength, std::string& why)
-    {
-        if (name.empty())
-            why = "the name is empty";
-        else if (name.size() > maxLength)
-            why = "the name has " + std::to_string(name.size()) + " characters, at most " + std::to_string(maxLength) +
-                  " fit";
-        else if (name.find_first_of("/\\") != std::string::npos)
-            why = "the name contains a folder separator";
-        else if (name.find("..") != std::string::npos)
-            why = "the name contains \"..\"";
-        else if (name.front() == '.')
-            why = "the name starts with \".\"";
-        else
-            return true;
-        return false;
-    }
-}
-
 InputRecorder::InputRecorder() = default;
 
 InputRecorder::~InputRecorder()
@@ -72,7 +52,7 @@ void InputRecorder::SetInstance(InputRecorder* recorder)
 bool InputRecorder::StartRecording(const std::string& name)
 {
     std::string why;
-    if (!RecordingNames::IsAcceptable(name, MAX_NAME_LENGTH, why))
+    if (!RecordingPaths::IsAcceptableName(name, MAX_NAME_LENGTH, why))
     {
         Debug::Diagnostic(LOG_SOURCE, "Recording not started for \"" + name + "\": " + why + ".");
         return false;

@@ -20,11 +20,11 @@ public:
     static constexpr std::uint8_t KIND_CONTROLLER = 3;
 
     static constexpr double SAMPLING_INTERVAL = 0.01; // seconds between held samples
-    static constexpr const char* FILE_EXTENSION = ".recording";
+    static constexpr char FILE_EXTENSION[] = ".recording";
     // The file name buffer, terminating zero included, and the longest name that leaves room
-    // for the extension in it.
+    // for the extension in it (69 characters).
     static constexpr std::size_t FILE_NAME_SIZE = 80;
-    static constexpr std::size_t MAX_NAME_LENGTH = FILE_NAME_SIZE - 1 - 10;
+    static constexpr std::size_t MAX_NAME_LENGTH = FILE_NAME_SIZE - sizeof(FILE_EXTENSION);
 
     InputRecorder();
     // Asserts that FreeBuffers ran.
@@ -91,11 +91,3 @@ private:
     InputRecordingData _recording;
     bool _buffersFreed = false;
 };
-
-namespace RecordingNames
-{
-    // Whether a name from a request may be joined into a path below the recordings folder:
-    // not empty, at most maxLength characters, no "/", "\" or "..", no leading ".". On
-    // refusal why says what is wrong.
-    bool IsAcceptable(const std::string& name, std::size_t maxLength, std::string& why);
-}

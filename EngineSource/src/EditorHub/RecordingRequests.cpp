@@ -6,8 +6,8 @@
 #include "EditorHub/EditorHub.h"
 #include "EditorHub/InputPlayer.h"
 #include "EditorHub/InputRecorder.h"
+#include "EditorHub/RecordingPaths.h"
 #include "Platform/FileSystem.h"
-#include "Serialization/DataFilePaths.h"
 
 #include <vector>
 
@@ -17,11 +17,6 @@ namespace EditorLink
     {
         constexpr const char* LOG_SOURCE = "EditorLink";
         constexpr std::uint8_t WRITER_TAG = 1;
-    }
-
-    std::string RecordingsFolder()
-    {
-        return Serializer::ResolveRootedPath("Recordings");
     }
 
     bool OnToggleRecordingMode(std::int32_t, Editor_UI::OnToggleRecordingMode* event)
@@ -60,7 +55,7 @@ namespace EditorLink
         if (!ENGINE_ASSERT(hub != nullptr && "There is no EditorHub to publish into."))
             return true;
         std::vector<std::string> names;
-        for (const std::string& path : Platform::ScanDirectory(RecordingsFolder(), true))
+        for (const std::string& path : Platform::ScanDirectory(RecordingPaths::Folder(), true))
             names.push_back(Platform::FileNameOf(path));
         hub->PublishNameList(Hdl_LIST_RECORDINGS, names);
         return true;

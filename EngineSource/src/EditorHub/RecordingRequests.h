@@ -4,14 +4,9 @@
 #include "EditorHub/EditorEvents.h"
 
 #include <cstdint>
-#include <string>
 
 namespace EditorLink
 {
-    // The folder the recordings are written into and listed from: "Recordings" of the asset
-    // root, through the data-file path resolver.
-    std::string RecordingsFolder();
-
     // Recording running: stop it and write the file; else start one with the event's name.
     bool OnToggleRecordingMode(std::int32_t subscriberId, Editor_UI::OnToggleRecordingMode* event);
     // Playback running: stop it; else start playing the event's file name.

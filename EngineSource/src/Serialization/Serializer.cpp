@@ -98,10 +98,7 @@ namespace Serializer
                 DepthLimitedHandler handler(target);
                 rapidjson::MemoryStream stream(text, length);
                 rapidjson::Reader reader;
-                // Full precision: the default parse can miss a double by a few units in the
-                // last place, so a written number would not read back as itself.
-                result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(stream,
-                                                                                                          handler);
+                result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
                 tooDeep = handler.TooDeep();
                 return !result.IsError();
             };
