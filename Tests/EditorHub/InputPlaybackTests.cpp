@@ -129,6 +129,9 @@ TEST_F(PlaybackTest, BadRecordingsAreCutAtTheFirstBadGroup)
         EXPECT_EQ(InputManager::Get()->GetKeyState(65).state, c.groupsKept > 0 ? KEY_STATE_HELD : KEY_STATE_NONE);
         EXPECT_EQ(InputManager::Get()->GetKeyState(66).state, KEY_STATE_NONE);
     }
+    // A recording without events ends on the first step.
+    _root.Write("Recordings/Empty.recording", RecordingText("", "", 0));
+    EXPECT_EQ(_input->Play("Empty.recording", 10), 1);
 }
 
 TEST_F(PlaybackTest, NamesThatCouldLeaveTheRecordingsFolderAreRefused)
