@@ -120,6 +120,14 @@ namespace
                  EXPECT_EQ(recording.groupSizes, std::vector<std::uint64_t>{1});
                  EXPECT_EQ(recording.codes, std::vector<std::uint8_t>{65});
              }},
+            {"CodeOutOfRange.recording", nullptr, "entry 2 of \"All Loggings\" has code 300, outside 0 to 255",
+             [](const std::string& path) {
+                 InputRecordingData recording;
+                 EXPECT_FALSE(Serializer::ReadRecordingFile(recording, path));
+                 EXPECT_EQ(recording.codes, std::vector<std::uint8_t>{65}) << "300 is not read as 44";
+                 EXPECT_EQ(recording.timeStamps.size(), 1u);
+                 EXPECT_EQ(recording.groupSizes.size(), 2u);
+             }},
             {"NegativeCount.recording", nullptr, "\"Number of Unique KeyLog\" holds a value of the wrong type",
              [](const std::string& path) {
                  InputRecordingData recording;

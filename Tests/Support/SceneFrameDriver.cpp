@@ -1,6 +1,9 @@
 #include "Support/SceneFrameDriver.h"
 
 #include "Architecture/ECS/Core.h"
+#include "EditorHub/InputPlayer.h"
+#include "WinFramework/InputManager.h"
+#include "WinFramework/WindowController.h"
 #include "WinFramework/GLContextGlobals.h"
 
 #include <mutex>
@@ -29,6 +32,14 @@ namespace TestSupport
         ++_frame;
         if (_scenes.IsQuitRequested())
             return false;
+        if (InputManager* table = InputManager::Get())
+        {
+            PollController(table);
+            UpdateInputPlayer();
+            table->AdvanceFrame();
+        }
+        if (updateHook)
+            updateHook(_frame - 1);
         _core.Update();
         {
             std::lock_guard<std::mutex> lock(GLContextMutex);

@@ -2,6 +2,8 @@
 // Drives the scene manager and the Core the way the program's outer loop and frame loop do,
 // without a window: one outer pass is BeginScenePass, frames until a request ends the loop,
 // then EndScenePass. A callback stands in for the window messages and scripts of a frame.
+// When input devices exist (CreateInputDevices), each frame also runs the frame loop's input
+// step in its order: controller poll, input player, promotion of presses to held.
 
 #include "Managers/GameSceneManager/GameSceneManager.h"
 
@@ -35,6 +37,9 @@ namespace TestSupport
 
         // The job that load mode 1 starts beside the loading screen.
         BackgroundJob assetLoader = [] {};
+        // Called once per frame after the input step (controller poll, input player,
+        // promotion of presses), before the Core update: what the frame's update reads.
+        FrameHook updateHook;
 
     private:
         GameSceneManager& _scenes;

@@ -4,6 +4,8 @@
 
 #include "Architecture/ECS/ECSTypes.h"
 
+#include <string>
+
 namespace Editor_UI
 {
     // Rebuild a world's hierarchy tree and/or move a name between an entity and its node.
@@ -38,5 +40,28 @@ namespace Editor_UI
     struct OnSelectedEntityHeirachy
     {
         Entity entity = 0;
+    };
+
+    // Input recording and playback.
+    // Stops the running recording, or starts one into name + ".recording".
+    struct OnToggleRecordingMode
+    {
+        std::string name;
+    };
+
+    // Stops the running playback, or starts playing fileName ("Run.recording").
+    struct OnTogglePlaybackMode
+    {
+        std::string fileName;
+    };
+
+    // Lists the recording files into handle 16.
+    struct OnRefreshPlaybackFiles
+    {
+    };
+
+    // Writes {recorder active, player active} into handle 66.
+    struct OnRequestRecordPlaybackStates
+    {
     };
 }

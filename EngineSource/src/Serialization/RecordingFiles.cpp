@@ -52,7 +52,11 @@ namespace Serializer
 
     bool ReadRecordingFile(InputRecordingData& recording, const std::string& fileName)
     {
-        const std::string path = ResolveResourcePath(fileName);
+        return ReadRecordingFileAt(recording, ResolveResourcePath(fileName));
+    }
+
+    bool ReadRecordingFileAt(InputRecordingData& recording, const std::string& path)
+    {
         return Detail::ReadDataFile(path, "recording", [&](Detail::DataFileRead& file, JsonReader& reader) {
             std::uint32_t samples = 0;
             file.Read("Number of Unique KeyLog", &samples);
@@ -93,9 +97,27 @@ namespace Serializer
                 int state = 0;
                 reader.ReadInt(&kind).ReadInt(&code).ReadInt(&state);
                 reader.ReadFloat(&recording.values[i]).ReadDouble(&recording.timeStamps[i]);
-                recording.kinds[i] = static_cast<std::uint8_t>(kind & 0xFF);
-                recording.codes[i] = static_cast<std::uint8_t>(code & 0xFF);
-                recording.states[i] = static_cast<std::uint8_t>(state & 0xFF);
+                // Taking only the low byte would turn a bad code into another valid one.
+                const int bytes[] = {kind, code, state};
+                const char* names[] = {"kind", "code", "state"};
+                int outside = -1;
+                for (int b = 0; b < 3 && outside < 0; ++b)
+                    if (bytes[b] < 0 || bytes[b] > 0xFF)
+                        outside = b;
+                if (outside >= 0)
+                {
+                    file.Report("entry " + std::to_string(i + 1) + " of \"All Loggings\" has " + names[outside] + " " +
+                                std::to_string(bytes[outside]) +
+                                ", outside 0 to 255; the entries from it on were not read.");
+                    for (auto* list : {&recording.kinds, &recording.codes, &recording.states})
+                        list->resize(i);
+                    recording.values.resize(i);
+                    recording.timeStamps.resize(i);
+                    break;
+                }
+                recording.kinds[i] = static_cast<std::uint8_t>(kind);
+                recording.codes[i] = static_cast<std::uint8_t>(code);
+                recording.states[i] = static_cast<std::uint8_t>(state);
             }
             reader.EndArray();
             file.Check("All Loggings");

@@ -24,6 +24,9 @@ namespace Serializer
     bool WriteRecordingFile(const InputRecordingData& recording, const std::string& fileName);
     // Reads Serializer::ResolveResourcePath(fileName) into recording, replacing its lists. True
     // when the whole file was read without a problem; the first problem is reported as one
-    // line naming the file, and a file that does not parse leaves the lists untouched.
+    // line naming the file, and a file that does not parse leaves the lists untouched. An
+    // entry whose kind, code or state lies outside 0 to 255 ends the entry lists before it.
     bool ReadRecordingFile(InputRecordingData& recording, const std::string& fileName);
+    // The same for a path that is already resolved (a file found below the recordings folder).
+    bool ReadRecordingFileAt(InputRecordingData& recording, const std::string& path);
 }

@@ -15,6 +15,7 @@ namespace FrameTimer
         std::int64_t g_currentFrameStart = 0;
         std::int64_t g_measuredFrameStart = 0;
         std::int64_t g_measuredFrameEnd = 0;
+        std::uint64_t g_frameNumber = 0;
 
         std::int64_t NowNanoseconds()
         {
@@ -39,6 +40,7 @@ namespace FrameTimer
     void StartFrame()
     {
         g_currentFrameStart = NowNanoseconds();
+        ++g_frameNumber;
     }
 
     void EndFrame()
@@ -65,5 +67,10 @@ namespace FrameTimer
     double GetTimeSinceStartDouble()
     {
         return static_cast<double>(NowNanoseconds() - g_programStart) / 1e9;
+    }
+
+    std::uint64_t GetFrameNumber()
+    {
+        return g_frameNumber;
     }
 }

@@ -2,6 +2,8 @@
 // Frame timing for the frame loop: free functions over process-wide values.
 // Times are nanoseconds of the performance counter; getters return seconds.
 
+#include <cstdint>
+
 namespace FrameTimer
 {
     // Takes the program start once; later calls do nothing.
@@ -17,4 +19,6 @@ namespace FrameTimer
     // Seconds since Init.
     float GetTimeSinceStart();
     double GetTimeSinceStartDouble();
+    // Frames begun so far (StartFrame calls): tells whether two moments lie in one frame.
+    std::uint64_t GetFrameNumber();
 }

@@ -1,6 +1,8 @@
 #include "WinFramework/InputManager.h"
 
 #include "Debug/Assert.h"
+#include "EditorHub/InputPlayer.h"
+#include "EditorHub/InputRecorder.h"
 #include "WinFramework/WindowController.h"
 #include "WinFramework/WindowKeyboard.h"
 #include "WinFramework/WindowMouse.h"
@@ -102,6 +104,13 @@ void InputManager::SetControllerValue(std::uint8_t slot, float value)
     if (!ValidSlot(slot))
         return;
     _controller[slot].value = value;
+}
+
+void InputManager::SetControllerState(std::uint8_t slot, std::uint8_t state)
+{
+    if (!ValidSlot(slot))
+        return;
+    _controller[slot].state = state;
 }
 
 void InputManager::UpdateKeyboard(std::uint8_t key, std::uint8_t state, std::uint8_t secondKey, std::uint8_t secondState)
@@ -210,8 +219,9 @@ void CreateInputDevices()
 {
     InputManager::SetInstance(new InputManager());
 
-    // Input recorder and player: created here, idle, once they exist (recording start 0,
-    // last sample time -1 s, sample interval 0.01 s).
+    // Idle: recording start 0, last sample time -1 s, sample interval 0.01 s.
+    InputRecorder::SetInstance(new InputRecorder());
+    InputPlayer::SetInstance(new InputPlayer());
 
     GameInput::WinKeyboardInputReciever::SetInstance(new GameInput::WinKeyboardInputReciever());
     GameInput::WinMouseInputReciever::SetInstance(new GameInput::WinMouseInputReciever());
@@ -230,5 +240,16 @@ void DestroyInputDevices()
     delete InputManager::Get();
     InputManager::SetInstance(nullptr);
 
-    // Input recorder and player: free their buffers, then delete them, once they exist.
+    if (InputRecorder* recorder = InputRecorder::Get())
+    {
+        recorder->FreeBuffers();
+        delete recorder;
+        InputRecorder::SetInstance(nullptr);
+    }
+    if (InputPlayer* player = InputPlayer::Get())
+    {
+        player->FreeBuffers();
+        delete player;
+        InputPlayer::SetInstance(nullptr);
+    }
 }

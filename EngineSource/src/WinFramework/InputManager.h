@@ -73,6 +73,8 @@ public:
     void PressControllerButton(std::uint8_t slot);
     void ReleaseControllerButton(std::uint8_t slot);
     void SetControllerValue(std::uint8_t slot, float value);
+    // Any state (the player restates slots it holds down after the poll rewrote them).
+    void SetControllerState(std::uint8_t slot, std::uint8_t state);
 
     // Entry points of the receivers. A key of 0 is ignored.
     void UpdateKeyboard(std::uint8_t key, std::uint8_t state, std::uint8_t secondKey, std::uint8_t secondState);
@@ -104,7 +106,8 @@ private:
     float _mouseWheel = 0.0f;
 };
 
-// Creates the table and the keyboard, mouse and controller receivers and makes them the
-// instances. DestroyInputDevices deletes them again; both run on the main thread.
+// Creates the table, the input recorder and player (idle) and the keyboard, mouse and
+// controller receivers and makes them the instances. DestroyInputDevices deletes them again
+// (the recorder and player after freeing their lists); both run on the main thread.
 void CreateInputDevices();
 void DestroyInputDevices();

@@ -1,6 +1,7 @@
 #include "WinFramework/WindowController.h"
 
 #include "Debug/Assert.h"
+#include "EditorHub/InputRecorder.h"
 #include "Debug/Diagnostics.h"
 #include "Platform/XInput.h"
 
@@ -128,8 +129,9 @@ namespace GameInput
         std::uint8_t changeReport[InputManager::CONTROLLER_SLOT_COUNT] = {};
         table->UpdateController(_downFlags, changeReport, _leftTrigger, _rightTrigger, _leftX, _leftY, _rightX,
                                 _rightY);
-        // Input recorder hook: InputRecorder::RecordControllerButtons(change report, left trigger,
-        // right trigger, left x, left y, right x, right y) goes here once the input recorder exists.
+        if (InputRecorder* recorder = InputRecorder::Get())
+            recorder->RecordControllerButtons(changeReport, _leftTrigger, _rightTrigger, _leftX, _leftY, _rightX,
+                                              _rightY);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "WinFramework/WindowKeyboard.h"
 
 #include "Debug/Assert.h"
+#include "EditorHub/InputRecorder.h"
 #include "WinFramework/InputManager.h"
 
 namespace GameInput
@@ -60,8 +61,8 @@ namespace GameInput
         if (!ENGINE_ASSERT(table != nullptr && "There is no input table to write to."))
             return;
         table->UpdateKeyboard(_key, _state, _secondKey, _secondState);
-        // Input recorder hook: InputRecorder::RecordKeys(key, state, second key, second state)
-        // goes here once the input recorder exists.
+        if (InputRecorder* recorder = InputRecorder::Get())
+            recorder->RecordKeys(_key, _state, _secondKey, _secondState);
         _key = 0;
         _secondKey = 0;
     }

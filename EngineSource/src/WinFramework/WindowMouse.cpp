@@ -1,6 +1,7 @@
 #include "WinFramework/WindowMouse.h"
 
 #include "Debug/Assert.h"
+#include "EditorHub/InputRecorder.h"
 #include "WinFramework/InputManager.h"
 
 namespace GameInput
@@ -75,8 +76,8 @@ namespace GameInput
         if (!ENGINE_ASSERT(table != nullptr && "There is no input table to write to."))
             return;
         table->UpdateMouse(_buttonCode, _buttonState, _ctrlState, _shiftState, _x, _y, _wheel);
-        // Input recorder hook: InputRecorder::RecordMouse(code, state, Ctrl state, Shift state,
-        // x, y, wheel) goes here once the input recorder exists.
+        if (InputRecorder* recorder = InputRecorder::Get())
+            recorder->RecordMouse(_buttonCode, _buttonState, _ctrlState, _shiftState, _x, _y, _wheel);
         _buttonCode = 0;
         _ctrlState = 0;
         _shiftState = 0;
