@@ -13,6 +13,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Platform
 {
     namespace
@@ -42,6 +46,42 @@ namespace Platform
             SoundMode result = (mode & SOUND_LOOP_NORMAL) ? SOUND_LOOP_NORMAL : SOUND_LOOP_OFF;
             result |= (mode & SOUND_3D) ? SOUND_3D : SOUND_2D;
             return result;
+        }
+
+        // out and in never overlap: the output block and a sound's samples are separate buffers.
+        void AddScaled(float* __restrict out, const float* __restrict in, std::uint64_t count, float gain)
+        {
+            for (std::uint64_t i = 0; i < count; ++i)
+                out[i] += in[i] * gain;
+        }
+
+        void AddMonoScaled(float* __restrict out, const float* __restrict in, std::uint64_t count, float gain)
+        {
+            for (std::uint64_t i = 0; i < count; ++i)
+            {
+                out[2 * i] += in[i] * gain;
+                out[2 * i + 1] += in[i] * gain;
+            }
+        }
+
+        // NaN becomes 1.
+        void ClampToUnit(float* __restrict samples, std::uint64_t count)
+        {
+            std::uint64_t i = 0;
+#if defined(__SSE2__)
+            // The compiler keeps the scalar form's NaN and signed-zero rules and will not use
+            // min/max itself; four at a time here halves the cost of a one-voice mix.
+            const __m128 high = _mm_set1_ps(1.0f);
+            const __m128 low = _mm_set1_ps(-1.0f);
+            for (; i + 4 <= count; i += 4)
+                _mm_storeu_ps(samples + i, _mm_max_ps(_mm_min_ps(_mm_loadu_ps(samples + i), high), low));
+#endif
+            for (; i < count; ++i)
+            {
+                float v = samples[i];
+                v = v < 1.0f ? v : 1.0f;
+                samples[i] = v > -1.0f ? v : -1.0f;
+            }
         }
 
         float Attenuation(const SoundVector& p)
@@ -81,6 +121,7 @@ namespace Platform
         bool startedSubsystem = false; // SDL_InitSubSystem(SDL_INIT_AUDIO) succeeded for us
         bool startedDirect = false;    // SDL_AudioInit("dummy") was called by us
         std::vector<SoundVoice> voices;
+        std::size_t activeVoices = 0; // slots holding a play; the mix stops scanning after them
         std::vector<std::unique_ptr<Sound>> sounds;
         std::vector<std::unique_ptr<ChannelGroup>> groups; // [0] is the master group
 
@@ -114,6 +155,8 @@ namespace Platform
 
         void Free(SoundVoice& voice)
         {
+            if (voice.active)
+                --activeVoices;
             const std::uint32_t next = voice.generation + 1;
             voice = SoundVoice{};
             voice.generation = next == 0 ? 1 : next; // 0 never names a live play
@@ -163,21 +206,9 @@ namespace Platform
                     const std::uint64_t index = voice.position >> POSITION_FRACTION_BITS;
                     const std::uint64_t count = std::min(frames - written, length - index);
                     if (channels == 1)
-                    {
-                        const float* s = src + index;
-                        for (std::uint64_t i = 0; i < count; ++i)
-                        {
-                            o[2 * i] += s[i] * gain;
-                            o[2 * i + 1] += s[i] * gain;
-                        }
-                    }
+                        AddMonoScaled(o, src + index, count, gain);
                     else
-                    {
-                        const float* s = src + index * 2;
-                        const std::uint64_t values = count * 2;
-                        for (std::uint64_t i = 0; i < values; ++i)
-                            o[i] += s[i] * gain;
-                    }
+                        AddScaled(o, src + index * 2, count * 2, gain);
                     voice.position += count << POSITION_FRACTION_BITS;
                     written += count;
                     continue;
@@ -207,14 +238,19 @@ namespace Platform
         void Mix(float* out, std::uint64_t frames)
         {
             std::fill(out, out + frames * OUTPUT_CHANNELS, 0.0f);
+            std::size_t seen = 0;
             for (SoundVoice& voice : voices)
             {
-                if (!voice.active || voice.ended || voice.paused || GroupPaused(voice.group))
+                if (seen == activeVoices)
+                    break;
+                if (!voice.active)
+                    continue;
+                ++seen;
+                if (voice.ended || voice.paused || GroupPaused(voice.group))
                     continue;
                 MixVoice(voice, out, frames);
             }
-            for (std::uint64_t i = 0; i < frames * OUTPUT_CHANNELS; ++i)
-                out[i] = std::clamp(out[i], -1.0f, 1.0f);
+            ClampToUnit(out, frames * OUTPUT_CHANNELS);
         }
 
         void StopVoicesWhere(const Sound* sound, const ChannelGroup* group)
@@ -438,6 +474,7 @@ namespace Platform
         }
         SoundVoice& voice = *free;
         voice.active = true;
+        ++_mixer->activeVoices;
         voice.sound = sound;
         voice.group = group != nullptr ? group : _mixer->Master();
         voice.paused = paused;
@@ -466,6 +503,7 @@ namespace Platform
         {
             std::lock_guard<std::mutex> lock(_mixer->mutex);
             _mixer->voices.clear();
+            _mixer->activeVoices = 0;
             _mixer->sounds.clear();
             _mixer->groups.clear();
             _mixer->initialised = false;

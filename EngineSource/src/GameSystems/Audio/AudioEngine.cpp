@@ -22,14 +22,10 @@ AudioEngine::~AudioEngine()
 
 void AudioEngine::Init()
 {
-    // Built before the lock is taken: the old implementation keeps serving meanwhile.
-    auto created = std::make_unique<AudioImplementation>();
-    std::unique_ptr<AudioImplementation> old;
-    {
-        std::unique_lock<std::shared_mutex> lock(_implMutex);
-        old = std::move(_impl);
-        _impl = std::move(created);
-    }
+    std::unique_lock<std::shared_mutex> lock(_implMutex);
+    // The old one goes first, so two systems never hold the audio device at once.
+    _impl.reset();
+    _impl = std::make_unique<AudioImplementation>();
 }
 
 void AudioEngine::Shutdown()
