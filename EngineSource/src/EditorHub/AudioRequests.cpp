@@ -85,10 +85,11 @@ namespace EditorLink
 
     bool OnImportAudioFile(std::int32_t, Editor_UI::OnImportAudioFile* event)
     {
-        if (!IsPlainFileName(event->audioFileName) || !IsPlainFileName(event->soundFileName))
+        // The settings file is written at this name: it must stay inside the asset folder.
+        if (!IsPlainFileName(event->audioFileName))
         {
-            Debug::Diagnostic(SOURCE, "Audio import refused: \"" + event->audioFileName + "\" / \"" +
-                                          event->soundFileName + "\" is not a plain file name.");
+            Debug::Diagnostic(SOURCE, "Audio import refused: \"" + event->audioFileName +
+                                          "\" is not a plain file name.");
             return true;
         }
         if (AudioEngine* engine = AudioEngine::Get())
