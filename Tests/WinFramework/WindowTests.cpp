@@ -1,7 +1,11 @@
 // Window records and rules that need no display.
 
 #include "WinFramework/Window.h"
+#include "GameSystems/Audio/AudioEngine.h"
+#include "GameSystems/Audio/AudioImplementation.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
+#include "Platform/Window.h"
+#include "Support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,44 @@ TEST(FocusPauseTests, FocusChangesDriveThePauseRequestOnlyWhileEnabled)
     EXPECT_FALSE(IsFocusPauseEnabled());
     HandleFocusPause(false);
     EXPECT_TRUE(scenes.IsPaused()) << "shut-down focus messages touch nothing";
+    GameSceneManager::SetInstance(nullptr);
+}
+
+// Losing the focus in a level pauses BGM, SFX and NARRATION (never SFX_PAUSE); they stay paused
+// when it comes back, since the level's pause menu is up by then.
+TEST(FocusPauseTests, TheWindowProcedurePausesTheSoundGroups)
+{
+    TestSupport::OfflineSound offline;
+    AudioEngine audio;
+    audio.Init();
+    AudioEngine::SetInstance(&audio);
+    GameSceneManager scenes{GameScene([] {}, [] {}, "Default Scene")};
+    GameSceneManager::SetInstance(&scenes);
+    ASSERT_EQ(scenes.GetCurrentSceneIndex(), NOT_A_COMMON_SCENE);
+    auto paused = [&](std::int32_t group) {
+        bool value = false;
+        audio.GetImplementation()->GetChannelGroup(group)->getPaused(&value);
+        return value;
+    };
+
+    EnableWindowFocusPause();
+    EXPECT_EQ(WindowProc(nullptr, Platform::WM_KILLFOCUS, 0, 0), 0);
+    for (std::int32_t group : {BGM, SFX, NARRATION})
+        EXPECT_TRUE(paused(group)) << group;
+    EXPECT_FALSE(paused(SFX_PAUSE));
+    WindowProc(nullptr, Platform::WM_SETFOCUS, 0, 0);
+    for (std::int32_t group : {BGM, SFX, NARRATION})
+        EXPECT_TRUE(paused(group)) << group;
+    EXPECT_FALSE(paused(SFX_PAUSE));
+    DisableWindowFocusPause();
+
+    // Without a sound layer the focus still drives the pause request.
+    AudioEngine::SetInstance(nullptr);
+    audio.Shutdown();
+    EnableWindowFocusPause();
+    WindowProc(nullptr, Platform::WM_KILLFOCUS, 0, 0);
+    EXPECT_TRUE(scenes.IsPaused());
+    DisableWindowFocusPause();
     GameSceneManager::SetInstance(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "WinFramework/Window.h"
 
+#include "GameSystems/Audio/AudioEngine.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Platform/Window.h"
 #include "WinFramework/WindowKeyboard.h"
@@ -49,9 +50,14 @@ void HandleFocusPause(bool lost)
         return;
     // force = lost: losing the focus sets the pause request, regaining it inverts it.
     scenes->TogglePause(lost);
-    // SOUND CALLS, to be wired here when the sound layer lands:
-    //   const bool paused = FocusPauseSoundPaused(lost, scenes->GetCurrentSceneIndex());
-    //   AudioEngine::SetGroupPaused(BGM, paused); then SFX, then NARRATION (SFX_PAUSE untouched)
+    AudioEngine* audio = AudioEngine::Get();
+    if (audio == nullptr)
+        return;
+    // SFX_PAUSE is left alone: the pause menu's own sounds play into it.
+    const bool paused = FocusPauseSoundPaused(lost, scenes->GetCurrentSceneIndex());
+    audio->SetGroupPaused(BGM, paused);
+    audio->SetGroupPaused(SFX, paused);
+    audio->SetGroupPaused(NARRATION, paused);
 }
 
 void EnableFocusPause()
