@@ -202,7 +202,7 @@ namespace
                  EXPECT_EQ(b._feedbackTime, 0.5f);
                  EXPECT_EQ(b._stunTime, 0.4f);
                  EXPECT_FALSE(b.isHit);
-                 EXPECT_TRUE(b.isActive && b.wasActive);
+                 EXPECT_TRUE(b.isBounceActive && b.wasBounceActive);
              }},
             {COMPONENT_BUBBLEPITATTRIBUTE, [](Component* c) { EXPECT_EQ(As<cBubblePitAttribute>(c)._intensity, 1.0f); }},
             {COMPONENT_PUSHFORCEATTRIBUTE, [](Component* c) {
@@ -260,7 +260,7 @@ namespace
              }},
             {COMPONENT_CONDITIONS, [](Component* c) {
                  EXPECT_EQ(As<cConditions>(c)._conditionComparator, 2);
-                 EXPECT_EQ(As<cConditions>(c)._conditionType, FLOAT);
+                 EXPECT_EQ(As<cConditions>(c)._conditionType, CONDITION_FLOAT);
              }},
             {COMPONENT_FADEEFFECT, [](Component* c) {
                  auto& f = As<cFadeEffect>(c);
@@ -291,14 +291,13 @@ namespace
                  EXPECT_EQ(t.previousTextState, BASIC);
              }},
             {COMPONENT_CAMERACONTROLLER, [](Component* c) {
-                 EXPECT_EQ(As<cCameraController>(c).unsavedZoom, 1.0f);
                  EXPECT_FALSE(As<cCameraController>(c).ZoomOutFlag1);
              }},
             {COMPONENT_EPISODELEVELDIRECTOR, [](Component* c) {
                  auto& d = As<cEpisodeLevelDirector>(c);
-                 EXPECT_EQ(d.statueCrackDelay, 2.0f);
-                 EXPECT_EQ(d.convoLineMaxWait, 3.0f);
-                 EXPECT_EQ(d.afterEarthbendDelay, 2.5f);
+                 EXPECT_EQ(d.statueCrackWaitTime, 2.0f);
+                 EXPECT_EQ(d.maxLineTime, 3.0f);
+                 EXPECT_EQ(d.afterPanWaitTime, 2.5f);
                  EXPECT_TRUE(d.totemEntityIDs.empty());
                  EXPECT_EQ(d.endingCutsceneState, STATUE_CRACK);
              }},
