@@ -149,6 +149,7 @@ namespace
                  EXPECT_EQ(i.KEY_RIGHT2, 18);
                  EXPECT_EQ(i.KEY_UP2, 20);
                  EXPECT_EQ(i.KEY_USE2, 11);
+                 EXPECT_EQ(i.a, 0.0f);
              }},
             {COMPONENT_STAMINA, [](Component* c) {
                  auto& s = As<cStamina>(c);
@@ -235,6 +236,8 @@ namespace
                  EXPECT_TRUE(l.isAutoReturn);
                  EXPECT_FALSE(l.isAwake || l.isLoop || l.isFlipOnReturn || l.isJumpBack || l.isCrushingPlayer);
                  EXPECT_EQ(l.currentState, ORIGINAL_POS);
+                 EXPECT_EQ(l.currDistance, 0.0f);
+                 EXPECT_EQ(l.currentDirection, Vector3D(0, 0, 0));
              }},
             {COMPONENT_CRITTERAI, [](Component* c) {
                  auto& a = As<cCritterAI>(c);
@@ -257,6 +260,7 @@ namespace
                  EXPECT_EQ(s._cooldownTime, 2.0f);
                  EXPECT_TRUE(s.isActive);
                  EXPECT_EQ(s.currentState, OFF);
+                 EXPECT_FALSE(s._isLockPlayerMovement);
              }},
             {COMPONENT_CONDITIONS, [](Component* c) {
                  EXPECT_EQ(As<cConditions>(c)._conditionComparator, 2);
@@ -277,6 +281,9 @@ namespace
              }},
             {COMPONENT_ROCKACTIVATION, [](Component* c) {
                  EXPECT_EQ(As<cRockActivation>(c).rockColliderMode, RockColliderMode::ActivateRocks);
+                 EXPECT_EQ(As<cRockActivation>(c).minSizeMultiplier, Vector3D(0, 0, 0));
+                 EXPECT_EQ(As<cRockActivation>(c).maxSizeMultiplier, Vector3D(0, 0, 0));
+                 EXPECT_EQ(As<cRockActivation>(c).activationState, 0);
              }},
             {COMPONENT_ROOM, [](Component* c) {
                  EXPECT_EQ(As<cRoom>(c).ZoomLevel, 1.0f);
@@ -289,6 +296,7 @@ namespace
                  EXPECT_EQ(t._activationAudio, "SFX02.audio");
                  EXPECT_EQ(t.currentTextState, BASIC);
                  EXPECT_EQ(t.previousTextState, BASIC);
+                 EXPECT_EQ(t._requiredStaminaLevel, 0u);
              }},
             {COMPONENT_CAMERACONTROLLER, [](Component* c) {
                  EXPECT_FALSE(As<cCameraController>(c).ZoomOutFlag1);
@@ -367,7 +375,7 @@ namespace
             {COMPONENT_PAUSEMENUUICONTROLLER, [](Component* c) {
                  EXPECT_EQ(As<cPauseMenuUiController>(c).handles[cPauseMenuUiController::STAMINA_BAR_SLOT].handleID, 0u);
              }},
-            {COMPONENT_AITRIGGER, [](Component* c) { EXPECT_NE(dynamic_cast<cAITrigger*>(c), nullptr); }},
+            {COMPONENT_AITRIGGER, [](Component* c) { EXPECT_EQ(As<cAITrigger>(c).a, 0.0f); }},
             {COMPONENT_ANIMATIONATTRIBUTE, [](Component* c) { EXPECT_FALSE(As<cAnimationAttribute>(c).looping); }},
             {COMPONENT_PLAYERINVENTORY, [](Component* c) { EXPECT_TRUE(As<cPlayerInventory>(c).collectedItems.empty()); }},
             {COMPONENT_TRIGGERPLAYERTHOUGHT, [](Component* c) {
@@ -450,6 +458,15 @@ TEST(ComponentCopies, TextsAndContainersAreDeepPointersShared)
     ASSERT_NE(cameraCopy->camera, nullptr);
     EXPECT_NE(cameraCopy->camera.get(), camera.camera.get());
     EXPECT_EQ(cameraCopy->camera->zoom, 2.0f);
+
+    // Spawned rocks are copied into a map of the copy's own.
+    cRockActivation rocks;
+    rocks.rockTargets[8] = MathLib::Vector3D(1, 2, 1);
+    auto rockStorage = manager.GetComponentStorage<cRockActivation>().lock();
+    rockStorage->CopyData(7, rocks);
+    rockStorage->GetTyped(7)->rockTargets[9] = MathLib::Vector3D();
+    EXPECT_EQ(rocks.rockTargets.size(), 1u);
+    EXPECT_EQ(rockStorage->GetTyped(7)->rockTargets.at(8), MathLib::Vector3D(1, 2, 1));
 
     // A scriptable copy starts clean.
     cScriptable scripts;
