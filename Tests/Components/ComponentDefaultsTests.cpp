@@ -149,6 +149,7 @@ namespace
                  EXPECT_EQ(i.KEY_RIGHT2, 18);
                  EXPECT_EQ(i.KEY_UP2, 20);
                  EXPECT_EQ(i.KEY_USE2, 11);
+                 EXPECT_EQ(i.a, 0.0f);
              }},
             {COMPONENT_STAMINA, [](Component* c) {
                  auto& s = As<cStamina>(c);
@@ -202,7 +203,7 @@ namespace
                  EXPECT_EQ(b._feedbackTime, 0.5f);
                  EXPECT_EQ(b._stunTime, 0.4f);
                  EXPECT_FALSE(b.isHit);
-                 EXPECT_TRUE(b.isActive && b.wasActive);
+                 EXPECT_TRUE(b.isBounceActive && b.wasBounceActive);
              }},
             {COMPONENT_BUBBLEPITATTRIBUTE, [](Component* c) { EXPECT_EQ(As<cBubblePitAttribute>(c)._intensity, 1.0f); }},
             {COMPONENT_PUSHFORCEATTRIBUTE, [](Component* c) {
@@ -235,6 +236,8 @@ namespace
                  EXPECT_TRUE(l.isAutoReturn);
                  EXPECT_FALSE(l.isAwake || l.isLoop || l.isFlipOnReturn || l.isJumpBack || l.isCrushingPlayer);
                  EXPECT_EQ(l.currentState, ORIGINAL_POS);
+                 EXPECT_EQ(l.currDistance, 0.0f);
+                 EXPECT_EQ(l.currentDirection, Vector3D(0, 0, 0));
              }},
             {COMPONENT_CRITTERAI, [](Component* c) {
                  auto& a = As<cCritterAI>(c);
@@ -257,10 +260,11 @@ namespace
                  EXPECT_EQ(s._cooldownTime, 2.0f);
                  EXPECT_TRUE(s.isActive);
                  EXPECT_EQ(s.currentState, OFF);
+                 EXPECT_FALSE(s._isLockPlayerMovement);
              }},
             {COMPONENT_CONDITIONS, [](Component* c) {
                  EXPECT_EQ(As<cConditions>(c)._conditionComparator, 2);
-                 EXPECT_EQ(As<cConditions>(c)._conditionType, FLOAT);
+                 EXPECT_EQ(As<cConditions>(c)._conditionType, CONDITION_FLOAT);
              }},
             {COMPONENT_FADEEFFECT, [](Component* c) {
                  auto& f = As<cFadeEffect>(c);
@@ -277,6 +281,9 @@ namespace
              }},
             {COMPONENT_ROCKACTIVATION, [](Component* c) {
                  EXPECT_EQ(As<cRockActivation>(c).rockColliderMode, RockColliderMode::ActivateRocks);
+                 EXPECT_EQ(As<cRockActivation>(c).minSizeMultiplier, Vector3D(0, 0, 0));
+                 EXPECT_EQ(As<cRockActivation>(c).maxSizeMultiplier, Vector3D(0, 0, 0));
+                 EXPECT_EQ(As<cRockActivation>(c).activationState, 0);
              }},
             {COMPONENT_ROOM, [](Component* c) {
                  EXPECT_EQ(As<cRoom>(c).ZoomLevel, 1.0f);
@@ -289,16 +296,16 @@ namespace
                  EXPECT_EQ(t._activationAudio, "SFX02.audio");
                  EXPECT_EQ(t.currentTextState, BASIC);
                  EXPECT_EQ(t.previousTextState, BASIC);
+                 EXPECT_EQ(t._requiredStaminaLevel, 0u);
              }},
             {COMPONENT_CAMERACONTROLLER, [](Component* c) {
-                 EXPECT_EQ(As<cCameraController>(c).unsavedZoom, 1.0f);
                  EXPECT_FALSE(As<cCameraController>(c).ZoomOutFlag1);
              }},
             {COMPONENT_EPISODELEVELDIRECTOR, [](Component* c) {
                  auto& d = As<cEpisodeLevelDirector>(c);
-                 EXPECT_EQ(d.statueCrackDelay, 2.0f);
-                 EXPECT_EQ(d.convoLineMaxWait, 3.0f);
-                 EXPECT_EQ(d.afterEarthbendDelay, 2.5f);
+                 EXPECT_EQ(d.statueCrackWaitTime, 2.0f);
+                 EXPECT_EQ(d.maxLineTime, 3.0f);
+                 EXPECT_EQ(d.afterPanWaitTime, 2.5f);
                  EXPECT_TRUE(d.totemEntityIDs.empty());
                  EXPECT_EQ(d.endingCutsceneState, STATUE_CRACK);
              }},
@@ -368,7 +375,7 @@ namespace
             {COMPONENT_PAUSEMENUUICONTROLLER, [](Component* c) {
                  EXPECT_EQ(As<cPauseMenuUiController>(c).handles[cPauseMenuUiController::STAMINA_BAR_SLOT].handleID, 0u);
              }},
-            {COMPONENT_AITRIGGER, [](Component* c) { EXPECT_NE(dynamic_cast<cAITrigger*>(c), nullptr); }},
+            {COMPONENT_AITRIGGER, [](Component* c) { EXPECT_EQ(As<cAITrigger>(c).a, 0.0f); }},
             {COMPONENT_ANIMATIONATTRIBUTE, [](Component* c) { EXPECT_FALSE(As<cAnimationAttribute>(c).looping); }},
             {COMPONENT_PLAYERINVENTORY, [](Component* c) { EXPECT_TRUE(As<cPlayerInventory>(c).collectedItems.empty()); }},
             {COMPONENT_TRIGGERPLAYERTHOUGHT, [](Component* c) {
@@ -451,6 +458,15 @@ TEST(ComponentCopies, TextsAndContainersAreDeepPointersShared)
     ASSERT_NE(cameraCopy->camera, nullptr);
     EXPECT_NE(cameraCopy->camera.get(), camera.camera.get());
     EXPECT_EQ(cameraCopy->camera->zoom, 2.0f);
+
+    // Spawned rocks are copied into a map of the copy's own.
+    cRockActivation rocks;
+    rocks.rockTargets[8] = MathLib::Vector3D(1, 2, 1);
+    auto rockStorage = manager.GetComponentStorage<cRockActivation>().lock();
+    rockStorage->CopyData(7, rocks);
+    rockStorage->GetTyped(7)->rockTargets[9] = MathLib::Vector3D();
+    EXPECT_EQ(rocks.rockTargets.size(), 1u);
+    EXPECT_EQ(rockStorage->GetTyped(7)->rockTargets.at(8), MathLib::Vector3D(1, 2, 1));
 
     // A scriptable copy starts clean.
     cScriptable scripts;

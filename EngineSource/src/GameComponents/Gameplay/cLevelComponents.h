@@ -6,8 +6,13 @@
 #include "Math/Vector3D.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
+
+class cSprite;
+class cLabel;
+class cTriggerSwitch;
 
 enum EndingCutSceneState : std::int32_t
 {
@@ -17,6 +22,9 @@ enum EndingCutSceneState : std::int32_t
     GRANDMOTH_AFTER_EARTHBEND = 3,
 };
 
+// The data hub of a level: entity names the level scripts look for, the ids they find, the
+// totem counts and the ending cut-scene's state. The names marked shared are one value for the
+// whole program, replaced by every director read that carries them.
 class cEpisodeLevelDirector : public Component
 {
 public:
@@ -49,16 +57,27 @@ public:
     Entity endingCutsceneCameraID = 0;
     Entity endingCutsceneStatueID = 0;
     std::int32_t endingCutsceneTotemRequirement = 0;
-    float cutsceneTimer = 0.0f;
-    float statueCrackDelay = 2.0f;
-    float convoLineMaxWait = 3.0f;
-    float afterEarthbendDelay = 2.5f;
-    std::set<Entity> pendingEntities;
-    std::set<Entity> finishedEntities;
-    bool endingCutsceneStarted = false;
-    bool endingFinished = false;
+    float cutsceneTimer = 0.0f;        // seconds
+    float statueCrackWaitTime = 2.0f;  // seconds
+    float maxLineTime = 3.0f;          // seconds
+    float afterPanWaitTime = 2.5f;     // seconds
+    bool isEndingConvoDone = false;
+    bool isCameraPanDone = false;
+
+    // Shared names.
+    static inline std::string BGMAudio = "Beneath.audio";
+    static inline std::string cutscene_babyTrigger_name;
+    static inline std::string cutscene_baby_name;
+    static inline std::string cutscene_critterTrigger_name;
+    static inline std::string cutscene_critter_name;
+    static inline std::string endTriggerName;
+    static inline std::string fadeToBlackName;
+    static inline std::string liftName;
+    static inline std::string playerName;
+    static inline std::string totemName = "Totem";
 };
 
+// Camera behaviour of a room; registered as "RoomType".
 enum RoomEnum : std::int32_t
 {
     Zoom = 0,
@@ -78,15 +97,23 @@ enum RoomEnum : std::int32_t
 class cRoom : public Component
 {
 public:
-    MathLib::Vector3D RoomPosition;
+    static std::shared_ptr<cRoom> CreateShared() { return std::make_shared<cRoom>(); }
+
+    // Corners from the centre and RoomScale, which is the half-size (not halved again).
+    void UpdateBounds(const MathLib::Vector3D& centre);
+    void SetRoomCameraPosition(MathLib::Vector3D v) { RoomCameraPosition = v; }
+    // The corners follow at the next UpdateBounds.
+    void SetRoomScale(MathLib::Vector3D v) { RoomScale = v; }
+
+    MathLib::Vector3D RoomPosition{0.0f, 0.0f, 0.0f};
     bool IsPlayerInRoom = false;
     bool HasEntered = false;
     bool WasInRoom = false;
-    MathLib::Vector3D RoomCameraPosition;
-    MathLib::Vector3D RoomScale;
-    MathLib::Vector3D RoomCameraOffSet;
+    MathLib::Vector3D RoomCameraPosition{0.0f, 0.0f, 0.0f};
+    MathLib::Vector3D RoomScale{0.0f, 0.0f, 0.0f};
+    MathLib::Vector3D RoomCameraOffSet{0.0f, 0.0f, 0.0f};
     float ZoomLevel = 1.0f;
-    float ZoomTime = 2.0f;
+    float ZoomTime = 2.0f; // seconds
     float EnterTimer = 0.0f;
     float LeaveTimer = 0.0f;
     float DelayTime = 0.0f;
@@ -94,21 +121,26 @@ public:
     bool PlayOnce = false;
     bool NextCondition = false;
     bool HasPlayed = false;
-    MathLib::Vector3D RoomMin;
-    MathLib::Vector3D RoomMax;
-    MathLib::Vector3D PlayerPosition;
+    MathLib::Vector3D RoomMin{0.0f, 0.0f, 0.0f};
+    MathLib::Vector3D RoomMax{0.0f, 0.0f, 0.0f};
+    MathLib::Vector3D PlayerPosition{0.0f, 0.0f, 0.0f};
     RoomEnum RoomType = Zoom;
 };
 
 class cCameraController : public Component
 {
 public:
-    float unsavedZoom = 1.0f;
+    static std::shared_ptr<cCameraController> CreateShared() { return std::make_shared<cCameraController>(); }
+
+    void SetRoomCameraFlag1Position(MathLib::Vector3D v) { RoomCameraFlag1Position = v; }
+    void SetZoomOutFlag1Value(float v) { ZoomOutFlag1Value = v; }
+    void SetZoomOutFlag1Delay(float v) { ZoomOutFlag1Delay = v; }
+
     bool ZoomOutFlag1 = false;
     float ZoomOutFlag1Value = 0.0f;
-    float ZoomOutFlag1Delay = 0.0f;
+    float ZoomOutFlag1Delay = 0.0f; // seconds
     bool RoomCameraFlag1 = false;
-    MathLib::Vector3D RoomCameraFlag1Position;
+    MathLib::Vector3D RoomCameraFlag1Position{0.0f, 0.0f, 0.0f};
 };
 
 enum FadeEffectType : std::int32_t
@@ -130,17 +162,28 @@ class cFadeEffect : public Component
 public:
     FadeEffectType fadeEffectType = FADE_IN;
     FadeState currentFadeState = NORMAL;
-    float fadeTimeCounter = 0.0f;
-    float _fadeTime = 0.0f;
-    float fadeDelayTimeCounter = 0.0f;
-    float _fadeDelayTime = 0.0f;
-    float displayTimeCounter = 0.0f;
-    float _displayTime = 0.0f;
-    float _maxAlphaPercent = 100.0f;
-    float _minAlphaPercent = 0.0f;
+    float fadeTimeCounter = 0.0f;      // seconds left of the current fade
+    float _fadeTime = 0.0f;            // seconds of one fade
+    float fadeDelayTimeCounter = 0.0f; // seconds
+    float _fadeDelayTime = 0.0f;       // seconds
+    float displayTimeCounter = 0.0f;   // seconds
+    float _displayTime = 0.0f;         // seconds
+    float _maxAlphaPercent = 100.0f;   // sprites only
+    float _minAlphaPercent = 0.0f;     // sprites only
     bool isPlayingEffect = false;
 };
 
+// One frame (frame time of the frame timer) of a fade driven by its trigger switch, written
+// into the sprite or label. Any null pointer makes the call do nothing.
+void UpdateSpriteFadeEffect(cSprite* sprite, cFadeEffect* fade, cTriggerSwitch* trigger);
+void UpdateLabelFadeEffect(cLabel* label, cFadeEffect* fade, cTriggerSwitch* trigger);
+
+// The opacity writes of a fade, level clamped to [0, 1]: a sprite's four colour channels (and its
+// packed colour) become the level; a label's drawn colour is its font colour scaled by it.
+void ApplySpriteFadeLevel(cSprite& sprite, float level);
+void ApplyLabelFadeLevel(cLabel& label, float level);
+
+// Registered as "DialogueType"; the numbers do not follow the listing.
 enum DialogueType : std::int32_t
 {
     RANDOM_THOUGHTS = 0,
@@ -152,7 +195,7 @@ class cTriggerPlayerThought : public Component
 {
 public:
     DialogueType DialogType = RANDOM_THOUGHTS;
-    Entity attachedID = 0;
+    Entity attachedID = 0; // the entity whose dialogue shows the thought; a plain number
 };
 
 DECLARE_COMPONENT(cEpisodeLevelDirector);

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
+// Registered as "IDLING", "THROWN" and "RETURNING".
 enum LightBallState : std::int32_t
 {
     LIGHTBALL_IDLING = 0,
@@ -20,16 +22,18 @@ enum LightBallState : std::int32_t
 class cLightBall : public Component
 {
 public:
-    float homeAngle = 0.0f;
+    void Set_homePivotOffSetFromPlayer(MathLib::Vector3D v) { _homePivotOffSetFromPlayer = v; }
+
+    float homeAngle = 0.0f; // radians
     MathLib::Vector3D homePosition{0.0f, 0.0f, 1.0f};
     MathLib::Vector3D homePivot{0.0f, 0.0f, 1.0f};
     MathLib::Vector3D _homePivotOffSetFromPlayer{0.0f, 0.0f, 1.0f};
     bool canThrow = true;
-    float throwCooldownTimeCounter = 0.0f;
-    float _throwCooldownTime = 1.0f;
+    float throwCooldownTimeCounter = 0.0f; // seconds
+    float _throwCooldownTime = 1.0f;       // seconds
     float _moveSpeed = 3.0f;
     float _followSpeed = 5.0f;
-    float _idlingAngularVelocity = 0.1f;
+    float _idlingAngularVelocity = 0.1f; // radians per fixed step
     float _maxThrownDistance = 200.0f;
     float _maxRadiusAroundPlayer = 0.5f;
     float _curveAngle = 0.2f;
@@ -37,8 +41,11 @@ public:
     float _maxGlow = 100.0f;
     float _glowRate = 50.0f;
     LightBallState currentState = LIGHTBALL_IDLING;
-    std::int32_t previousState = 0;
+    LightBallState previousState = LIGHTBALL_IDLING; // state at the start of the current update
     ENTITYHANDLE _attachedPlayerID;
+
+    // Shared by every light ball; replaced by any read that carries it.
+    static inline std::string collisionAudio = "ThrowSFX.audio";
 };
 
 class cLightTrigger : public Component
@@ -50,9 +57,10 @@ public:
     std::string lightTriggerEntityName;
     std::string inRangeSprite;
     std::string outRangeSprite;
-    bool wasTriggered = false;
+    bool wasTriggered = false; // isTriggered of the previous update, kept by the scripts
 };
 
+// Registered as "IDLE" and "TRANSITING_AWAY".
 enum LightPuffState : std::int32_t
 {
     PUFF_IDLE = 0,
@@ -62,28 +70,41 @@ enum LightPuffState : std::int32_t
 class cLightPuffs : public Component
 {
 public:
-    float lerpTimer = 0.0f;
-    float lerpMaxTime = 2.0f;
+    static std::shared_ptr<cLightPuffs> CreateShared() { return std::make_shared<cLightPuffs>(); }
+
+    // A new target maxDistanceFromPlayer away from origin, in the direction of
+    // lerpDirectionVector turned by a random angle of 0 to 360 degrees (the engine's random
+    // source); lerpDirectionVector is left holding the new offset. A zero direction counts as
+    // the unit vector along x.
+    static MathLib::Vector3D PickLerpAwayTarget(cLightPuffs* puffs, MathLib::Vector3D origin);
+    // One frame (frame time of the frame timer) of motion of the entity's transform.
+    static void UpdateMovement(cLightPuffs* puffs, Entity entity);
+
+    float lerpTimer = 0.0f;   // seconds
+    float lerpMaxTime = 2.0f; // seconds of a drift cycle; a transit lasts half of it
+    bool lerpingAway = false;
+    LightPuffState puffState = PUFF_IDLE;
+    MathLib::Vector3D lerpDirectionVector{0.0f, 0.0f, 0.0f};
+    MathLib::Vector3D lerpEndPosition{0.0f, 0.0f, 0.0f};
+    MathLib::Vector3D lerpStartPosition{0.0f, 0.0f, 0.0f}; // set by the script starting a transit
     float maxDistanceFromPlayer = 0.0f;
     float idleMaxRadius = 0.0f;
     float speedFactor = 1.0f;
-    MathLib::Vector3D lerpDirectionVector;
-    MathLib::Vector3D lerpEndPosition;
-    LightPuffState puffState = PUFF_IDLE;
-    MathLib::Vector3D transitStart;
-    MathLib::Vector3D idlingCentre;
 };
 
+// Registered as "FLOAT", "INT" and "BOOL".
 enum ConditionType : std::int32_t
 {
-    FLOAT = 0,
-    BOOL = 1,
+    CONDITION_FLOAT = 0,
+    CONDITION_INT = 1,
+    CONDITION_BOOL = 2,
 };
 
+// The numbers do not follow the listing.
 enum ConditionComparator : std::int32_t
 {
-    LESSER_THAN = 0,
-    EQUAL_TO = 1,
+    EQUAL_TO = 0,
+    LESSER_THAN = 1,
     MORE_THAN = 2,
 };
 
@@ -91,19 +112,27 @@ class cConditions : public Component
 {
 public:
     float _value = 0.0f;
-    std::uint32_t _targetEntityID = 0;
-    ConditionType _conditionType = FLOAT;
+    std::uint32_t _targetEntityID = 0; // a plain number, never remapped
+    ConditionType _conditionType = CONDITION_FLOAT;
     ConditionComparator _conditionComparator = MORE_THAN;
 };
 
 class cGlobalLightTrigger : public Component
 {
 public:
-    MathLib::Vector4D AmbienceColor;
-    MathLib::Vector4D FogColor;
+    static std::shared_ptr<cGlobalLightTrigger> CreateShared() { return std::make_shared<cGlobalLightTrigger>(); }
+
+    // Channels clamped into [0, 1]; both colour setters set the dirty flag.
+    void SetAmbienceColor(MathLib::Vector4D color);
+    // Not below 0; the dirty flag is left alone.
+    void SetAmbienceIntensity(float intensity);
+    void SetFogColor(MathLib::Vector4D color);
+
+    MathLib::Vector4D AmbienceColor{0.0f, 0.0f, 0.0f, 0.0f};
     float AmbienceIntensity = 0.0f;
-    float transitionTimeCounter = 0.0f;
-    float _transitionTime = 3.0f;
+    MathLib::Vector4D FogColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float transitionTimeCounter = 0.0f; // seconds left of a running blend
+    float _transitionTime = 3.0f;       // seconds
     ENTITYHANDLE realGlobalLightID;
 };
 
@@ -118,15 +147,15 @@ class cRockActivation : public Component
 {
 public:
     std::uint32_t NumOfRocks = 0;
-    float minSizeMultiplier = 0.0f;
-    float maxSizeMultiplier = 0.0f;
-    MathLib::Vector3D positionOffset;
+    MathLib::Vector3D minSizeMultiplier{0.0f, 0.0f, 0.0f};
+    MathLib::Vector3D maxSizeMultiplier{0.0f, 0.0f, 0.0f};
+    MathLib::Vector3D positionOffset{0.0f, 0.0f, 0.0f};
+    std::int32_t activationState = 0; // 0 waiting, 1 spawning, 2 delay, 3 moving, 4 finished
     RockColliderMode rockColliderMode = RockColliderMode::ActivateRocks;
-    float delayTime = 0.0f;
-    float totalTimeLerp = 0.0f;
-    std::int32_t rockState = 0;
-    float rockTimer = 0.0f;
-    std::map<Entity, MathLib::Vector3D> spawnedRocks;
+    std::map<Entity, MathLib::Vector3D> rockTargets; // spawned rock -> where it moves to
+    float delayTime = 0.0f;     // seconds
+    float totalTimeLerp = 0.0f; // seconds
+    float timeCounter = 0.0f;   // seconds
 };
 
 enum TotemTextState : std::int32_t
@@ -142,13 +171,14 @@ public:
     std::string _basicText;
     std::string _notEnoughStaminaText;
     std::string _enoughStaminaText;
-    std::string _notEnoughStaminaAudio = "SFX02.audio";
-    std::string _activationAudio = "SFX02.audio";
-    ENTITYHANDLE _attachedTextID;
-    bool isActivated = false;
     TotemTextState currentTextState = BASIC;
     TotemTextState previousTextState = BASIC;
     bool isBasicTextShown = false;
+    bool isActivated = false;
+    std::string _notEnoughStaminaAudio = "SFX02.audio";
+    std::string _activationAudio = "SFX02.audio";
+    std::uint32_t _requiredStaminaLevel = 0;
+    ENTITYHANDLE _attachedTextID;
 };
 
 DECLARE_COMPONENT(cLightBall);

@@ -5,6 +5,7 @@
 #include "Math/Vector3D.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class cBouncyAttribute : public Component
@@ -15,38 +16,44 @@ public:
     float _feedbackCurrentValue = 0.0f;
     float _feedbackIntensity = 0.5f;
     float _feedbackIncrement = 0.1f;
-    float feedbackTimeCounter = 0.5f;
-    float _feedbackTime = 0.5f;
-    float _stunTime = 0.4f;
+    float feedbackTimeCounter = 0.5f; // seconds
+    float _feedbackTime = 0.5f;       // seconds
+    float _stunTime = 0.4f;           // seconds
     bool isHit = false;
-    bool isActive = true;
-    bool wasActive = true;
+    bool isBounceActive = true;
+    bool wasBounceActive = true; // isBounceActive of the previous update, kept by the scripts
 };
 
-// Values other than these are named by the gameplay code.
+// Registered as "CRUMBLING", "CRUMBLED" and "NORMAL".
 enum CrumbleState : std::int32_t
 {
+    CRUMBLING = 0,
+    CRUMBLED = 1,
     CRUMBLE_NORMAL = 2,
 };
 
 enum CrumbleMode : std::int32_t
 {
+    LEFT_PUFF_ACTIVATED = 0,
+    RIGHT_PUFF_ACTIVATED = 1,
     PLAYER_CONTACT_ACTIVATED = 2,
 };
 
 class cCrumblingAttribute : public Component
 {
 public:
-    float crumblingTimeCounter = 0.0f;
-    float crumblingRateCounter = 0.0f;
-    float crumblingCoolDownTimeCounter = 0.0f;
+    void Set_crumblingIntensity(MathLib::Vector3D v) { _crumblingIntensity = v; }
+
+    float crumblingTimeCounter = 0.0f;         // seconds
+    float crumblingRateCounter = 0.0f;         // seconds
+    float crumblingCoolDownTimeCounter = 0.0f; // seconds
     float _crumblingTime = 3.0f;
     float _crumblingRate = 0.2f;
     float _crumblingCooldownTime = 3.0f;
-    MathLib::Vector3D _originalPosition;
+    MathLib::Vector3D _originalPosition{0.0f, 0.0f, 0.0f};
     MathLib::Vector3D _crumblingIntensity{0.5f, 0.0f, 0.0f};
     CrumbleState currentState = CRUMBLE_NORMAL;
-    std::int32_t previousState = 2;
+    CrumbleState previousState = CRUMBLE_NORMAL; // kept by the scripts, not stored
     CrumbleMode crumbleMode = PLAYER_CONTACT_ACTIVATED;
     bool isOneTimeUse = false;
     bool isNoMoreUse = false;
@@ -55,18 +62,26 @@ public:
 enum LinearMovementState : std::int32_t
 {
     ORIGINAL_POS = 0,
+    TRAVELLING_TO_END = 1,
+    TRAVELLING_TO_START = 2,
+    END_POS = 3,
+    PAUSE_TRAVEL = 4,
 };
 
 class cLinearMovementAttribute : public Component
 {
 public:
-    float timeBeforeReset = 3.0f;
-    float timeBeforeResetCounter = 3.0f;
+    void Set_originalPosition(MathLib::Vector3D v) { _originalPosition = v; }
+    void Set_endPosition(MathLib::Vector3D v) { _endPosition = v; }
+
+    float timeBeforeResetCounter = 3.0f; // seconds
+    float timeBeforeReset = 3.0f;        // seconds
+    float currDistance = 0.0f;
     float _triggerDistance = 5.0f;
-    float _speed = 2.0f;
-    MathLib::Vector3D _originalPosition{0.0f, 0.0f, 1.0f};
+    float _speed = 2.0f; // world units per second
     MathLib::Vector3D _endPosition{0.0f, 0.0f, 1.0f};
-    MathLib::Vector3D movementDirection;
+    MathLib::Vector3D _originalPosition{0.0f, 0.0f, 1.0f};
+    MathLib::Vector3D currentDirection{0.0f, 0.0f, 0.0f}; // unit vector, zero while standing
     bool isAwake = false;
     bool isLoop = false;
     bool isAutoReturn = true;
@@ -99,25 +114,30 @@ enum ToggleBackMode : std::int32_t
 class cTriggerSwitch : public Component
 {
 public:
+    // One frame (frame time of the frame timer) of the toggle-back timer of an ON switch in
+    // the two timed modes; the other modes, and OFF switches, are left alone.
+    void UpdateToggleBack();
+
     TriggerState currentState = OFF;
     TriggerState previousState = OFF;
     TriggerType triggerType = BY_ENTITY_ID;
     ToggleBackMode toggleBackMode = ON_EXIT;
     std::string entityName;
     ENTITYHANDLE entityID;
-    ENTITYHANDLE contactedTriggerEntityID;
-    float toggleBackTimeCounter = 0.0f;
-    float _toggleBackDelayTime = 0.0f;
-    float cooldownTimeCounter = 2.0f;
-    float _cooldownTime = 2.0f;
-    float _triggerDelayTime = 0.0f;
-    float triggerDelayTimeCounter = 0.0f;
+    float toggleBackTimeCounter = 0.0f;   // seconds
+    float _toggleBackDelayTime = 0.0f;    // seconds
+    float cooldownTimeCounter = 2.0f;     // seconds
+    float _cooldownTime = 2.0f;           // seconds
+    float _triggerDelayTime = 0.0f;       // seconds
+    float triggerDelayTimeCounter = 0.0f; // seconds
     bool isTriggered = false;
     bool _isWaitCooldown = false;
     bool isContactedByTriggerEntity = false;
     bool prev_isContactedByTriggerEntity = false;
+    ENTITYHANDLE contactedTriggerEntityID; // kept as the number read, never remapped
     bool _isOneTimeUse = false;
     bool isNoMoreUse = false;
+    bool _isLockPlayerMovement = false;
     bool isActive = true;
 };
 
@@ -130,9 +150,11 @@ enum AttachMode : std::int32_t
 class cAttachAttribute : public Component
 {
 public:
+    void Set_offset(MathLib::Vector3D& v) { _offset = v; }
+
     ENTITYHANDLE _attachedEntityID;
-    MathLib::Vector3D _offset;
-    float _directionModifier = 0.0f;
+    MathLib::Vector3D _offset{0.0f, 0.0f, 0.0f};
+    float _directionModifier = 0.0f; // +1 or -1 once the leader has moved
     AttachMode _attachMode = ATTACHED_FROM;
     bool _isRelativeDirection = true;
 };
@@ -140,8 +162,13 @@ public:
 // Its presence marks an AI turning point.
 class cAITrigger : public Component
 {
+public:
+    static std::shared_ptr<cAITrigger> CreateShared() { return std::make_shared<cAITrigger>(); }
+
+    float a = 0.0f; // reflected only; not saved
 };
 
+// Registered as "AIstate".
 enum CritterAIState : std::int32_t
 {
     MOVING_LEFT = 0,
@@ -150,6 +177,7 @@ enum CritterAIState : std::int32_t
     DEFENSIVE = 3,
 };
 
+// Registered as "MovementType".
 enum CritterAIMovementType : std::int32_t
 {
     LEFT_RIGHT = 0,
@@ -159,9 +187,9 @@ enum CritterAIMovementType : std::int32_t
 class cCritterAI : public Component
 {
 public:
-    float stateChangeCooldown = 0.5f;
-    float walkTimeCounter = 0.0f;
-    float idleTimeCounter = 0.0f;
+    float stateChangeCooldown = 0.5f; // seconds
+    float walkTimeCounter = 0.0f;     // seconds
+    float idleTimeCounter = 0.0f;     // seconds
     float speed = 4.0f;
     float _maxSpeed = 4.0f;
     float _walkTimeMin = 5.0f;
@@ -170,10 +198,10 @@ public:
     float _idleTimeMax = 4.0f;
     float defenseTimeCounter = 0.0f;
     float _defenseTime = 3.0f;
+    bool isEnteringDefense = false;
+    bool isLeavingDefense = false;
     CritterAIState currentState = MOVING_LEFT;
     CritterAIMovementType movementType = LEFT_RIGHT;
-    bool isPlayingDefense = false;
-    bool isEmerging = false;
 };
 
 DECLARE_COMPONENT(cBouncyAttribute);

@@ -1,0 +1,284 @@
+// A scene holding every component type with values other than their defaults survives a save
+// through the temporary file (the world is destroyed and reloaded, its ids renumbered): what each
+// component stores comes back, and entity handles point at the same entities, by name.
+
+#include "Managers/GameSceneManager/GameScene.h"
+
+#include "Architecture/ECS/Core.h"
+#include "EditorHub/EditorEvents.h"
+#include "GameComponents/AllComponents.h"
+#include "Serialization/Serializer.h"
+#include "Support/GameplaySamples.h"
+#include "Support/HeadlessCore.h"
+#include "Support/SceneTestAssets.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using MathLib::Vector3D;
+
+    // What the test asks of a type's saved form.
+    enum class Saved
+    {
+        Fields,      // every stored field comes back
+        EmptyObject, // saved as {}: the component comes back with its defaults
+        StillOpen,   // its JSON is not built yet: only its presence is checked
+    };
+
+    constexpr const char* TARGET_NAME = "Handle Target";
+
+    struct Snapshot
+    {
+        std::string text;                 // the component's JSON, handles and ids taken out
+        std::vector<std::string> targets; // names of the entities its handles name
+    };
+
+    std::string NameOf(Core& core, Entity entity)
+    {
+        const cEntityInfo* info = core.GetComponent<cEntityInfo>(entity);
+        return info ? info->entityName : "<none>";
+    }
+
+    template <typename T>
+    std::string WriteText(const T& component)
+    {
+        auto lock = Serializer::LockShared();
+        Serializer::ResetWriter();
+        Serialize<T>(*Serializer::GetWriter(), component);
+        return Serializer::GetWriter()->GetString();
+    }
+
+    struct SceneRow
+    {
+        COMPONENTID id;
+        const char* type;
+        Saved saved;
+        // Gives the holder's component values other than its defaults (target: a handle target).
+        std::function<void(Component&, Entity target)> fill;
+        std::function<Snapshot(Core&, Component&)> snapshot;
+    };
+
+    // A row whose snapshot is the JSON of a copy with its handles (listed by handles) zeroed.
+    template <typename T>
+    SceneRow Row(COMPONENTID id, const char* type, Saved saved, std::function<void(T&, Entity)> fill,
+                 std::function<std::vector<ENTITYHANDLE*>(T&)> handles = nullptr)
+    {
+        SceneRow row{id, type, saved, nullptr, nullptr};
+        if (fill)
+            row.fill = [fill](Component& c, Entity target) { fill(dynamic_cast<T&>(c), target); };
+        row.snapshot = [handles](Core& core, Component& c) {
+            T copy(dynamic_cast<T&>(c));
+            Snapshot snap;
+            if (handles)
+                for (ENTITYHANDLE* handle : handles(copy))
+                {
+                    snap.targets.push_back(NameOf(core, handle->handleID));
+                    handle->handleID = 0;
+                }
+            snap.text = WriteText(copy);
+            return snap;
+        };
+        return row;
+    }
+
+    template <typename T>
+    SceneRow Gameplay(COMPONENTID id, const char* type, std::function<std::vector<ENTITYHANDLE*>(T&)> handles = nullptr)
+    {
+        return Row<T>(id, type, Saved::Fields, [](T& c, Entity target) { TestSupport::SetSampleValues(c, target); },
+                      handles);
+    }
+
+    std::vector<SceneRow> SceneRows()
+    {
+        using S = Saved;
+        std::vector<SceneRow> rows = {
+            Row<cEntityInfo>(COMPONENT_ENTITYINFO, "cEntityInfo", S::Fields, [](cEntityInfo& c, Entity) { c.usingPrefab = false; }),
+            Row<cHeirachy>(COMPONENT_HEIRACHY, "cHeirachy", S::Fields, nullptr),
+            Row<cTransform>(COMPONENT_TRANSFORM, "cTransform", S::Fields,
+                            [](cTransform& c, Entity) {
+                                c.SetLocalPosition(Vector3D(3, 4, 1));
+                                c.SetLocalRotation(0.5f);
+                                c.SetLocalScale(Vector3D(2, 3, 0));
+                            }),
+            Row<cRectTransform>(COMPONENT_RECTTRANSFORM, "cRectTransform", S::StillOpen,
+                                [](cRectTransform& c, Entity) { c.Position = Vector3D(3, 4, 0); }),
+            Row<cSprite>(COMPONENT_SPRITE, "cSprite", S::StillOpen, [](cSprite& c, Entity) { c.layer = 3; }),
+            Row<cLabel>(COMPONENT_LABEL, "cLabel", S::StillOpen, [](cLabel& c, Entity) { c.Text = "Hello"; }),
+            Row<cMask>(COMPONENT_MASK, "cMask", S::StillOpen, [](cMask& c, Entity) { c.RawOrSprite = true; }),
+            Row<cCamera>(COMPONENT_CAMERA, "cCamera", S::Fields, [](cCamera& c, Entity) { c.SetOrthographicSize(2.0f); }),
+            Row<cAnimation>(COMPONENT_ANIMATION, "cAnimation", S::StillOpen, [](cAnimation& c, Entity) { c.Loop = true; }),
+            Row<cTimeline>(COMPONENT_TIMELINE, "cTimeline", S::StillOpen, [](cTimeline& c, Entity) { c.looping = true; }),
+            Row<cRigidBody>(COMPONENT_RIGIDBODY, "cRigidBody", S::StillOpen, [](cRigidBody& c, Entity) { c.GravityScale = 2.0f; }),
+            Row<cCollider>(COMPONENT_COLLIDER, "cCollider", S::StillOpen, [](cCollider& c, Entity) { c.isTrigger = true; }),
+            Row<cScriptable>(COMPONENT_SCRIPTABLE, "cScriptable", S::StillOpen,
+                             [](cScriptable& c, Entity) { c.CPPScriptName = "PlayerMovementScript"; }),
+            Gameplay<cCritterAI>(COMPONENT_CRITTERAI, "cCritterAI"),
+            Gameplay<cPlayerAttribute>(COMPONENT_PLAYERATTRIBUTE, "cPlayerAttribute"),
+            Gameplay<cStamina>(COMPONENT_STAMINA, "cStamina"),
+            Row<cUiLogic>(COMPONENT_UILOGIC, "cUiLogic", S::StillOpen, [](cUiLogic& c, Entity) { c.DelayTime = 1.5f; }),
+            Gameplay<cBouncyAttribute>(COMPONENT_BOUNCYATTRIBUTE, "cBouncyAttribute"),
+            Gameplay<cCrumblingAttribute>(COMPONENT_CRUMBLINGATTRIBUTE, "cCrumblingAttribute"),
+            Row<cPointLight>(COMPONENT_POINTLIGHT, "cPointLight", S::Fields, [](cPointLight& c, Entity) { c.SetRadius(5.0f); }),
+            Row<cUiController>(COMPONENT_UICONTROLLER, "cUiController", S::EmptyObject, nullptr),
+            Gameplay<cLinearMovementAttribute>(COMPONENT_LINEARMOVEMENTATTRIBUTE, "cLinearMovementAttribute"),
+            Gameplay<cStaminaRechargeAtrribute>(COMPONENT_STAMINARECHARGEATTRIBUTE, "cStaminaRechargeAtrribute"),
+            Row<cAITrigger>(COMPONENT_AITRIGGER, "cAITrigger", S::EmptyObject, [](cAITrigger& c, Entity) { c.a = 5.0f; }),
+            Row<cMechanim>(COMPONENT_MECHANIM, "cMechanim", S::StillOpen,
+                           [](cMechanim& c, Entity) { c.currentStateIndex = 2; }),
+            Gameplay<cPlayerInput>(COMPONENT_PLAYERINPUT, "cPlayerInput"),
+            Gameplay<cTriggerSwitch>(COMPONENT_TRIGGERSWITCH, "cTriggerSwitch",
+                                     [](cTriggerSwitch& c) { return std::vector<ENTITYHANDLE*>{&c.entityID}; }),
+            Gameplay<cStaminaDrainAttribute>(COMPONENT_STAMINADRAINATTRIBUTE, "cStaminaDrainAttribute"),
+            Gameplay<cLightBall>(COMPONENT_LIGHTBALL, "cLightBall",
+                                 [](cLightBall& c) { return std::vector<ENTITYHANDLE*>{&c._attachedPlayerID}; }),
+            Gameplay<cLightTrigger>(COMPONENT_LIGHTTRIGGER, "cLightTrigger"),
+            Gameplay<cAttachAttribute>(COMPONENT_ATTACHATTRIBUTE, "cAttachAttribute",
+                                       [](cAttachAttribute& c) { return std::vector<ENTITYHANDLE*>{&c._attachedEntityID}; }),
+            Gameplay<cStaminaExpAttribute>(COMPONENT_STAMINAEXPATTRIBUTE, "cStaminaExpAttribute"),
+            Gameplay<cPushForceAttribute>(COMPONENT_PUSHFORCEATTRIBUTE, "cPushForceAttribute"),
+            Row<cAudioSource>(COMPONENT_AUDIOSOURCE, "cAudioSource", S::StillOpen, [](cAudioSource& c, Entity) { c.Loop = true; }),
+            Gameplay<cBubblePitAttribute>(COMPONENT_BUBBLEPITATTRIBUTE, "cBubblePitAttribute"),
+            Row<cStaminaBarUiController>(COMPONENT_STAMINABARUICONTROLLER, "cStaminaBarUiController", S::StillOpen,
+                                         [](cStaminaBarUiController& c, Entity target) {
+                                             c.segmentCount = 3;
+                                             c.playerHandle.handleID = target;
+                                         },
+                                         [](cStaminaBarUiController& c) { return std::vector<ENTITYHANDLE*>{&c.playerHandle}; }),
+            Row<cPauseMenuUiController>(COMPONENT_PAUSEMENUUICONTROLLER, "cPauseMenuUiController", S::EmptyObject, nullptr),
+            Row<cGlobalLight>(COMPONENT_GLOBALLIGHT, "cGlobalLight", S::Fields,
+                              [](cGlobalLight& c, Entity) { c.SetAmbienceIntensity(2.0f); }),
+            Gameplay<cEpisodeLevelDirector>(COMPONENT_EPISODELEVELDIRECTOR, "cEpisodeLevelDirector"),
+            Row<cTilemap>(COMPONENT_TILEMAP, "cTilemap", S::StillOpen, [](cTilemap& c, Entity) { c.gridDimension = 128.0f; }),
+            Gameplay<cCameraController>(COMPONENT_CAMERACONTROLLER, "cCameraController"),
+            Row<cDialogue>(COMPONENT_DIALOGUE, "cDialogue", S::StillOpen, [](cDialogue& c, Entity) { c.Autoplay = true; }),
+            Gameplay<cRoom>(COMPONENT_ROOM, "cRoom"),
+            Gameplay<cFadeEffect>(COMPONENT_FADEEFFECT, "cFadeEffect"),
+            Row<cParticleEmitter>(COMPONENT_PARTICLEEMITTER, "cParticleEmitter", S::StillOpen, nullptr),
+            Row<cSpotLight>(COMPONENT_SPOTLIGHT, "cSpotLight", S::Fields, [](cSpotLight& c, Entity) { c.SetUpperLimit(0.5f); }),
+            Gameplay<cTotemAttribute>(COMPONENT_TOTEMATTRIBUTE, "cTotemAttribute",
+                                      [](cTotemAttribute& c) { return std::vector<ENTITYHANDLE*>{&c._attachedTextID}; }),
+            Row<cDynamicBackground>(COMPONENT_DYNAMICBACKGROUND, "cDynamicBackground", S::StillOpen,
+                                    [](cDynamicBackground& c, Entity) { c.ShowBorderPadding = true; }),
+            Row<cAnimationAttribute>(COMPONENT_ANIMATIONATTRIBUTE, "cAnimationAttribute", S::StillOpen,
+                                     [](cAnimationAttribute& c, Entity) { c.looping = true; }),
+            Row<cPlayerInventory>(COMPONENT_PLAYERINVENTORY, "cPlayerInventory", S::EmptyObject,
+                                  [](cPlayerInventory& c, Entity target) { c.AddItem(nullptr, target); }),
+            Gameplay<cCollectibleItem>(COMPONENT_COLLECTIBLEITEM, "cCollectibleItem"),
+            Gameplay<cRockActivation>(COMPONENT_ROCKACTIVATION, "cRockActivation"),
+            Gameplay<cGlobalLightTrigger>(COMPONENT_GLOBALLIGHTTRIGGER, "cGlobalLightTrigger",
+                                          [](cGlobalLightTrigger& c) { return std::vector<ENTITYHANDLE*>{&c.realGlobalLightID}; }),
+            Gameplay<cTriggerPlayerThought>(COMPONENT_TRIGGERPLAYERTHOUGHT, "cTriggerPlayerThought"),
+            Gameplay<cLightPuffs>(COMPONENT_LIGHTPUFFS, "cLightPuffs"),
+            Gameplay<cConditions>(COMPONENT_CONDITIONS, "cConditions"),
+        };
+        return rows;
+    }
+
+    // The entity info's saved fields but its id, which the reload renumbers.
+    Snapshot InfoSnapshot(Core&, Component& c)
+    {
+        const cEntityInfo& info = dynamic_cast<cEntityInfo&>(c);
+        return {info.entityName + "|" + info.entityTags.currentTag + "|" + std::to_string(info.isPrefab) + "|" +
+                    std::to_string(info.usingPrefab) + "|" + info.prefabName,
+                {}};
+    }
+
+    // The hierarchy's links, by name.
+    Snapshot LinkSnapshot(Core& core, Component& c)
+    {
+        const cHeirachy& links = dynamic_cast<cHeirachy&>(c);
+        return {"", {NameOf(core, links.parent), NameOf(core, links.leftChild), NameOf(core, links.rightSibling)}};
+    }
+}
+
+TEST(WholeSceneSave, EveryComponentTypeSurvivesASaveThroughTheTemporaryFile)
+{
+    TestSupport::HeadlessCore ecs;
+    TestSupport::SceneTestAssets assets;
+    Core& core = ecs.core;
+    World& world = ecs.WorldAt(0);
+    std::vector<SceneRow> rows = SceneRows();
+    ASSERT_EQ(rows.size(), REGISTERED_COMPONENT_COUNT) << "one row per type";
+    for (SceneRow& row : rows)
+    {
+        if (row.id == COMPONENT_ENTITYINFO)
+            row.snapshot = InfoSnapshot;
+        if (row.id == COMPONENT_HEIRACHY)
+            row.snapshot = LinkSnapshot;
+    }
+
+    // Ids 1 to 3 are used and freed first, so every id changes in the reload.
+    for (int i = 0; i < 3; ++i)
+        world.CreateEntity("Filler", false);
+    for (Entity id = 1; id <= 3; ++id)
+        world.DestroyEntity(id, false);
+    const Entity target = world.CreateEntity(TARGET_NAME, false);
+    ASSERT_EQ(target, 4u);
+
+    std::vector<Entity> holders;
+    for (const SceneRow& row : rows)
+    {
+        const Entity holder = world.CreateEntity(std::string("Holder ") + row.type, false);
+        holders.push_back(holder);
+        world.AddComponent(holder, row.id);
+        Component* component = world.GetComponentById(holder, row.id);
+        ASSERT_NE(component, nullptr) << row.type;
+        if (row.fill)
+            row.fill(*component, target);
+    }
+    // The hierarchy's holder is a child of the handle target.
+    const Entity child = holders[1];
+    ASSERT_TRUE(ecs.globalBus.Publish(new Editor_UI::OnModifyParentChildRelations{target, child, false}));
+
+    std::vector<Snapshot> before;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        before.push_back(rows[i].snapshot(core, *world.GetComponentById(holders[i], rows[i].id)));
+
+    GameScene scene(assets.ScenePath("Whole.scene"), "Whole");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(scene.SaveWorld(true));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("[c"), std::string::npos) << "no component reported bad input: " << printed;
+    ASSERT_EQ(world.GetEntityCount(), rows.size() + 1);
+    EXPECT_EQ(core.FindEntityByNameInWorld(TARGET_NAME, 0), 1u) << "the reload renumbers from 1";
+
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        const SceneRow& row = rows[i];
+        SCOPED_TRACE(row.type);
+        const Entity holder = core.FindEntityByNameInWorld(std::string("Holder ") + row.type, 0);
+        ASSERT_NE(holder, 0u);
+        Component* component = world.GetComponentById(holder, row.id);
+        ASSERT_NE(component, nullptr) << "the component comes back";
+        if (row.saved == Saved::StillOpen)
+            continue;
+        if (row.saved == Saved::EmptyObject)
+        {
+            EXPECT_EQ(row.snapshot(core, *component).text, "{}");
+            continue;
+        }
+        const Snapshot after = row.snapshot(core, *component);
+        EXPECT_EQ(after.text, before[i].text);
+        EXPECT_EQ(after.targets, before[i].targets);
+        for (const std::string& name : after.targets)
+            EXPECT_TRUE(name == TARGET_NAME || name == "<none>") << name;
+    }
+    EXPECT_EQ(dynamic_cast<cHeirachy*>(world.GetComponentById(core.FindEntityByNameInWorld("Holder cHeirachy", 0),
+                                                              COMPONENT_HEIRACHY))
+                  ->parent,
+              1u);
+    // Loaded empty-object components start from their defaults.
+    const cAITrigger* marker = core.GetComponent<cAITrigger>(core.FindEntityByNameInWorld("Holder cAITrigger", 0));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->a, 0.0f);
+    const cPlayerInventory* inventory =
+        core.GetComponent<cPlayerInventory>(core.FindEntityByNameInWorld("Holder cPlayerInventory", 0));
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_TRUE(inventory->collectedItems.empty());
+    EXPECT_EQ(inventory->InventoryCount, 0);
+}
