@@ -5,6 +5,7 @@
 // entities, request destruction or subscribe handlers from inside a script).
 
 #include "Architecture/ECS/Core.h"
+#include "Architecture/ECS/EngineEvents.h"
 #include "GameComponents/Core/cScriptable.h"
 #include "Scripting/CPPScriptResourceManager.h"
 #include "Support/HeadlessCore.h"
@@ -72,6 +73,12 @@ namespace TestSupport
         void Update() override { ScriptTrace::Record(*this, "Update", "TraceAll"); }
         void FixedUpdate() override { ScriptTrace::Record(*this, "FixedUpdate", "TraceAll"); }
         void End() override { ScriptTrace::Record(*this, "End", "TraceAll"); }
+        // A bus handler a test may subscribe from inside the script.
+        bool OnRebind(std::int32_t, Events_Engine::OnTimelineRebind*)
+        {
+            ScriptTrace::Record(*this, "Handled", "TraceAll");
+            return true;
+        }
     };
 
     // Overrides Update only.
