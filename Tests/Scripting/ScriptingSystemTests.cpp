@@ -139,6 +139,16 @@ TEST_F(Scripting, JoiningARunningWorldStartsAtOnceAndLeavingEnds)
     EXPECT_EQ(ScriptTrace::Take(), Lines{"End 1 TraceAll"});
     EXPECT_EQ(system().entities.size(), 0u);
     EXPECT_TRUE(PublishInit()) << "nothing scripted: true, nothing called";
+    host.MakeScripted({"TraceAll"});
+    ScriptTrace::Take();
+    for (const Entity outOfRange : {Entity(3001), Entity(0xFFFFFFFFu), Entity(2999)})
+    {
+        EXPECT_TRUE(PublishInit(outOfRange));
+        EXPECT_TRUE(PublishEnd(outOfRange));
+    }
+    EXPECT_TRUE(ScriptTrace::Take().empty()) << "entities that are not there: nothing called";
+    core.DestroyAllEntities();
+    ScriptTrace::Take();
     Frames(1);
     EXPECT_TRUE(ScriptTrace::Take().empty());
 }

@@ -88,10 +88,11 @@ namespace TestSupport
         void Update() override { ScriptTrace::Record(*this, "Update", "TraceUpdate"); }
     };
 
-    class ScriptHost
+    // The registry with the game's scripts and the two tracing scripts, provided while it lives.
+    class ScriptRegistryScope
     {
     public:
-        ScriptHost()
+        ScriptRegistryScope()
         {
             registry.Load("", "");
             registry.Register<TraceAllScript>("TraceAll");
@@ -100,28 +101,44 @@ namespace TestSupport
             ScriptTrace::Take();
             ScriptTrace::SetHook({});
         }
-        ~ScriptHost()
+        ~ScriptRegistryScope()
         {
-            // The worlds (and their scripts) go before the registry is withdrawn.
-            ecs.core.Shutdown();
             CPPScriptResourceManager::SetInstance(nullptr);
             ScriptTrace::SetHook({});
         }
+        ScriptRegistryScope(const ScriptRegistryScope&) = delete;
+        ScriptRegistryScope& operator=(const ScriptRegistryScope&) = delete;
+
+        CPPScriptResourceManager registry;
+    };
+
+    // A new entity of the core's current world given a cScriptable with the names.
+    inline Entity MakeScriptedEntity(Core& core, const std::vector<std::string>& names, const std::string& entityName)
+    {
+        const Entity entity = core.CreateEntity(entityName, false);
+        auto component = std::make_unique<cScriptable>();
+        component->scriptNames = names;
+        core.AddComponent<cScriptable>(entity, std::move(component));
+        return entity;
+    }
+
+    class ScriptHost
+    {
+    public:
+        ScriptHost() = default;
+        // The worlds (and their scripts) go before the registry is withdrawn.
+        ~ScriptHost() { ecs.core.Shutdown(); }
         ScriptHost(const ScriptHost&) = delete;
         ScriptHost& operator=(const ScriptHost&) = delete;
 
-        // A new entity of the current world given a cScriptable with the names.
         Entity MakeScripted(const std::vector<std::string>& names, const std::string& entityName = "Scripted")
         {
-            const Entity entity = ecs.core.CreateEntity(entityName, false);
-            auto component = std::make_unique<cScriptable>();
-            component->scriptNames = names;
-            ecs.core.AddComponent<cScriptable>(entity, std::move(component));
-            return entity;
+            return MakeScriptedEntity(ecs.core, names, entityName);
         }
         cScriptable* Scripts(Entity entity) { return ecs.core.GetComponent<cScriptable>(entity); }
 
-        CPPScriptResourceManager registry;
+        ScriptRegistryScope scripts;
+        CPPScriptResourceManager& registry = scripts.registry;
         HeadlessCore ecs;
     };
 }
