@@ -160,6 +160,7 @@ TEST(ScriptBinding, BindsExactlyTheOverriddenOperationsByExactName)
     EXPECT_EQ(script.GetBoundMethodCount(), 1u);
     for (const char* name : {"Start", "FixedUpdate", "End", "update", "Update ", "", "UPDATE"})
         script.InvokeMethod(name);
+    script.InvokeMethod(nullptr);
     EXPECT_EQ(script.updates, 0) << "only the exact bound name runs";
     script.InvokeMethod("Update");
     EXPECT_EQ(script.updates, 1);

@@ -38,7 +38,7 @@ public:
     // Runs the operation bound under name (exact, case-sensitive); nothing when it is not bound.
     void InvokeMethod(const char* name);
     // True when name is bound in this script's map.
-    bool HasMethod(const char* name) const { return _methodMap.find(name) != _methodMap.end(); }
+    bool HasMethod(const char* name) const { return name != nullptr && _methodMap.find(name) != _methodMap.end(); }
     std::size_t GetBoundMethodCount() const { return _methodMap.size(); }
 
     // Asks the scripting system to destroy this script's entity after the current call.
@@ -61,6 +61,9 @@ private:
     void BindMethod(const char* name, void (*function)(KVR_Behaviour*));
 
     std::map<std::string, BoundMethod, std::less<>> _methodMap;
+    // The same four entries by operation (Start, Update, FixedUpdate, End) for the per-frame
+    // calls; an unbound operation has a null function.
+    BoundMethod _operations[4];
     bool _destroyRequested = false;
     World* _worldRunIn = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Scripting/KVR_Behaviour.h"
 
+#include <algorithm>
+
 
 namespace
 {
@@ -141,7 +143,9 @@ void ScriptingCPPSystem::Update()
     // pass (none is expected) gets a fresh buffer instead of this one.
     std::vector<Entity> order;
     order.swap(_updateOrder);
-    order.assign(entities.begin(), entities.end());
+    // Sized first: assigning from the set's iterators would walk the set twice.
+    order.resize(entities.size());
+    std::copy(entities.begin(), entities.end(), order.begin());
     Core& core = Core::Get();
     for (const Entity entity : order)
         if (RunScripts(entity, Pass::Update))
