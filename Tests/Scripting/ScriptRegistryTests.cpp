@@ -140,6 +140,21 @@ namespace
         return rows;
     }
 
+    // An override inherited from an intermediate class counts as the class's own, as its table
+    // of virtual operations would show.
+    class StartingBase : public KVR_Behaviour
+    {
+    public:
+        void Start() override { ++starts; }
+        int starts = 0;
+    };
+    class InheritsStart : public StartingBase
+    {
+    public:
+        void End() override { ++ends; }
+        int ends = 0;
+    };
+
     // Counts its own calls, so a call reaching another instance shows.
     class CountingScript : public KVR_Behaviour
     {
@@ -173,6 +188,16 @@ TEST(ScriptBinding, BindsExactlyTheOverriddenOperationsByExactName)
     EXPECT_EQ(none.GetBoundMethodCount(), 0u);
     for (const char* name : OPERATIONS)
         none.InvokeMethod(name); // nothing to call, no error
+
+    InheritsStart derived;
+    BindScriptMethods(derived);
+    EXPECT_TRUE(derived.HasMethod("Start"));
+    EXPECT_TRUE(derived.HasMethod("End"));
+    EXPECT_FALSE(derived.HasMethod("Update"));
+    derived.InvokeMethod("Start");
+    derived.InvokeMethod("End");
+    EXPECT_EQ(derived.starts, 1);
+    EXPECT_EQ(derived.ends, 1);
 
     EXPECT_FALSE(script.IsDestroyRequested());
     script.RequestDestroy();
