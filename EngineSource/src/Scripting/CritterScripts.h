@@ -3,9 +3,9 @@
 // Registered by name and bound by the operations each class overrides; what those operations
 // do is not built yet: their bodies are empty until the gameplay scripts land.
 
-#include "Scripting/KVR_Behaviour.h"
 #include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Graphics/cSprite.h"
+#include "Scripting/KVR_Behaviour.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-
 namespace
 {
     const char* OperationName(int pass)
@@ -41,7 +40,8 @@ void ScriptingCPPSystem::Init()
 
 std::uint64_t ScriptingCPPSystem::WorldIndex(std::uint64_t fallback) const
 {
-    // The subscriber id is the index at creation; worlds move down when an earlier one goes.
+    // Found by the world itself: the subscriber id is the index the world had when this system
+    // subscribed, and worlds move down when an earlier one is destroyed.
     const Core& core = Core::Get();
     for (std::uint64_t i = 0; i < MAX_WORLDS; ++i)
         if (_world != nullptr && core.GetWorld(i) == _world)

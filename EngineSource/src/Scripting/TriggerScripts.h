@@ -3,8 +3,8 @@
 // Registered by name and bound by the operations each class overrides; what those operations
 // do is not built yet: their bodies are empty until the gameplay scripts land.
 
-#include "Scripting/KVR_Behaviour.h"
 #include "GameComponents/Graphics/cGlobalLight.h"
+#include "Scripting/KVR_Behaviour.h"
 
 class ContactTriggerScript : public KVR_Behaviour
 {
