@@ -359,3 +359,39 @@ TEST_F(Scripting, PrefabInstancingRemakesTheScripts)
     EXPECT_EQ(host.Scripts(instance)->liveScripts[0]->entityID, instance);
     EXPECT_EQ(host.Scripts(instance)->GetScript<TestSupport::TraceAllScript>()->entityID, instance);
 }
+
+// A scene whose scriptable bodies hold values of the wrong type still loads: each bad value is
+// reported, and the entities whose names could be read start their scripts.
+TEST_F(Scripting, MalformedScriptNamesInASceneAreReportedAndTheRestRuns)
+{
+    Pause(true);
+    host.MakeScripted({"TraceAll"});
+    host.MakeScripted({"TraceAll"});
+    host.MakeScripted({"TraceAll"});
+    Pause(false);
+    TestSupport::TempDir dir;
+    const std::filesystem::path path = dir.Path() / "Bad.scene";
+    ASSERT_TRUE(core.SaveScene(path.string()));
+    std::string text = TestSupport::TempDir::ReadFile(path);
+    // Entity 1: the list is a string; entity 2: one element is a number.
+    const std::string list = "\"C++ Scripts\":[\"TraceAll\"]";
+    const std::size_t first = text.find(list);
+    ASSERT_NE(first, std::string::npos) << text;
+    text.replace(first, list.size(), "\"C++ Scripts\":\"TraceAll\"");
+    const std::size_t second = text.find(list);
+    ASSERT_NE(second, std::string::npos);
+    text.replace(second, list.size(), "\"C++ Scripts\":[7,\"TraceAll\"]");
+    dir.WriteFile("Bad.scene", text);
+    core.DestroyAllEntities();
+    ScriptTrace::Take();
+
+    testing::internal::CaptureStdout();
+    core.LoadScene(path.string());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[cScriptable]: \"C++ Scripts\" at"), std::string::npos) << out;
+    EXPECT_NE(out.find("[cScriptable]: Element 0 of \"C++ Scripts\""), std::string::npos) << out;
+    EXPECT_EQ(world().GetEntityCount(), 3u);
+    EXPECT_TRUE(host.Scripts(1)->scriptNames.empty());
+    EXPECT_EQ(host.Scripts(2)->scriptNames, (Lines{"", "TraceAll"}));
+    EXPECT_EQ(ScriptTrace::Take(), (Lines{"Start 2 TraceAll", "Start 3 TraceAll"}));
+}
