@@ -1,15 +1,19 @@
 #pragma once
-// Registered in its place of the system order with its signature; its behaviour is not built yet.
+// The system of managed scripts. No managed script is run: it declares no signature (so every
+// entity whose signature changes joins its set) and leaves the world unchanged.
 
 #include "Architecture/ECS/System.h"
-#include "Architecture/ECS/SystemSignature.h"
 
 class ScriptingCSharpSystem : public System
 {
 public:
     void Init() override {}
+    // Does no work on entities.
     void Update() override {}
     void Render() override {}
     void OnEntityAdded(Entity) override {}
     void OnEntityRemoved(Entity) override {}
+
+    float interval = 5.0f; // seconds
+    float elapsedTime = 0.0f;
 };
