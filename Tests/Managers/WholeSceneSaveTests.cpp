@@ -93,6 +93,24 @@ namespace
                       handles);
     }
 
+    // The scriptable's "Entity ID" is its owner, renumbered by the reload: the snapshot names the owner.
+    SceneRow ScriptableRow()
+    {
+        SceneRow row = Row<cScriptable>(COMPONENT_SCRIPTABLE, "cScriptable", Saved::Fields, [](cScriptable& c, Entity) {
+            c.scriptNames = {"PlayerMovementScript", "CameraFollowScript"};
+        });
+        row.snapshot = [](Core& core, Component& c) {
+            cScriptable copy(dynamic_cast<cScriptable&>(c));
+            copy.scriptNames = dynamic_cast<cScriptable&>(c).scriptNames;
+            Snapshot snap;
+            snap.targets.push_back(NameOf(core, copy.entityID) == "Holder cScriptable" ? "<none>" : "owner lost");
+            copy.entityID = 0;
+            snap.text = WriteText(copy);
+            return snap;
+        };
+        return row;
+    }
+
     std::vector<SceneRow> SceneRows()
     {
         using S = Saved;
@@ -115,8 +133,7 @@ namespace
             Row<cTimeline>(COMPONENT_TIMELINE, "cTimeline", S::StillOpen, [](cTimeline& c, Entity) { c.looping = true; }),
             Row<cRigidBody>(COMPONENT_RIGIDBODY, "cRigidBody", S::StillOpen, [](cRigidBody& c, Entity) { c.GravityScale = 2.0f; }),
             Row<cCollider>(COMPONENT_COLLIDER, "cCollider", S::StillOpen, [](cCollider& c, Entity) { c.isTrigger = true; }),
-            Row<cScriptable>(COMPONENT_SCRIPTABLE, "cScriptable", S::StillOpen,
-                             [](cScriptable& c, Entity) { c.CPPScriptName = "PlayerMovementScript"; }),
+            ScriptableRow(),
             Gameplay<cCritterAI>(COMPONENT_CRITTERAI, "cCritterAI"),
             Gameplay<cPlayerAttribute>(COMPONENT_PLAYERATTRIBUTE, "cPlayerAttribute"),
             Gameplay<cStamina>(COMPONENT_STAMINA, "cStamina"),
@@ -141,7 +158,7 @@ namespace
                                        [](cAttachAttribute& c) { return std::vector<ENTITYHANDLE*>{&c._attachedEntityID}; }),
             Gameplay<cStaminaExpAttribute>(COMPONENT_STAMINAEXPATTRIBUTE, "cStaminaExpAttribute"),
             Gameplay<cPushForceAttribute>(COMPONENT_PUSHFORCEATTRIBUTE, "cPushForceAttribute"),
-            Row<cAudioSource>(COMPONENT_AUDIOSOURCE, "cAudioSource", S::StillOpen, [](cAudioSource& c, Entity) { c.Loop = true; }),
+            Row<cAudioSource>(COMPONENT_AUDIOSOURCE, "cAudioSource", S::Fields, [](cAudioSource& c, Entity) { c.Loop = true; }),
             Gameplay<cBubblePitAttribute>(COMPONENT_BUBBLEPITATTRIBUTE, "cBubblePitAttribute"),
             Row<cStaminaBarUiController>(COMPONENT_STAMINABARUICONTROLLER, "cStaminaBarUiController", S::StillOpen,
                                          [](cStaminaBarUiController& c, Entity target) {
