@@ -269,6 +269,21 @@ TEST_F(Renderer2DGlTest, ColourAlphaAmbienceAndMasksBlendPremultiplied)
     EXPECT_TRUE(At(5, 5, {128, 128, 128, 255}, 1));
 }
 
+TEST_F(Renderer2DGlTest, ASpriteWhoseTextureFailedToLoadDrawsNothing)
+{
+    TestSupport::WriteBytes(_dir.Path() / "short.dds", {'D', 'D', 'S', ' '});
+    testing::internal::CaptureStdout();
+    const Texture broken((_dir.Path() / "short.dds").string(), "short", GL_NEAREST, GL_REPEAT, true);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("shorter than its header"), std::string::npos);
+    Begin();
+    _renderer->DrawSpriteNoMask(Vector3D(5, 5, 0), 0, Vector2D(10, 10), WHITE, &broken, DefaultUVs(), false, false, 0);
+    Quad(20, 0, 10, 10, Vector4D(0, 1, 0, 1), 0);
+    EXPECT_EQ(_renderer->GetQueue().size(), 1u);
+    _renderer->Flush();
+    EXPECT_TRUE(At(5, 5, {0, 0, 0, 255})) << "not a white quad";
+    EXPECT_TRUE(At(25, 5, {0, 255, 0, 255}));
+}
+
 TEST(BufferLayoutTest, OffsetsAndStrideFollowThePushedSizes)
 {
     VertexBufferLayout layout;

@@ -134,6 +134,9 @@ void Renderer2D::DrawSprite(const MathLib::Vector3D& position, float rotation, c
                             const std::vector<MathLib::Vector2D>& textureUVs,
                             const std::vector<MathLib::Vector2D>& maskUVs, bool mirrored, bool mirroredY, int layer)
 {
+    // A texture that failed to load has no GL name; name 0 would draw the white slot instead.
+    if (texture != nullptr && texture->GetID() == 0)
+        return;
     _queue.emplace_back();
     DrawCommand& command = _queue.back();
     if (texture != nullptr)

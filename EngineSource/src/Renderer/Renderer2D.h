@@ -77,6 +77,7 @@ public:
 
     // Queues a quad of size pixels centred on position, rotated counter-clockwise by rotation
     // radians. UV lists hold the four corners bottom-left, top-left, top-right, bottom-right.
+    // A texture that failed to load (GL name 0) queues nothing.
     void DrawSprite(const MathLib::Vector3D& position, float rotation, const MathLib::Vector2D& size,
                     const MathLib::Vector4D& colour, const Texture* texture, const Texture* mask,
                     const std::vector<MathLib::Vector2D>& textureUVs, const std::vector<MathLib::Vector2D>& maskUVs,
