@@ -16,20 +16,18 @@ layout(location = 5) in float a_maskIndex;
 uniform mat4 u_projection = mat4(1.0);
 uniform mat4 u_view = mat4(1.0);
 
+// Texture and mask coordinates share one vec4 and both slot indices one ivec2: every
+// interpolated slot costs set-up work per triangle in software drivers.
 out vec4 v_color;
-out vec2 v_texCoord;
-out vec2 v_maskCoord;
-flat out int v_texIndex;
-flat out int v_maskIndex;
+out vec4 v_texMaskCoord;
+flat out ivec2 v_texMaskIndex;
 
 void main()
 {
     gl_Position = u_projection * u_view * vec4(a_position, 1.0);
     v_color = a_color;
-    v_texCoord = a_texCoord;
-    v_maskCoord = a_maskCoord;
-    v_texIndex = int(a_texIndex + 0.5);
-    v_maskIndex = int(a_maskIndex + 0.5);
+    v_texMaskCoord = vec4(a_texCoord, a_maskCoord);
+    v_texMaskIndex = ivec2(int(a_texIndex + 0.5), int(a_maskIndex + 0.5));
 }
 )";
 
@@ -37,10 +35,8 @@ void main()
 layout(location = 0) out vec4 color;
 
 in vec4 v_color;
-in vec2 v_texCoord;
-in vec2 v_maskCoord;
-flat in int v_texIndex;
-flat in int v_maskIndex;
+in vec4 v_texMaskCoord;
+flat in ivec2 v_texMaskIndex;
 
 uniform sampler2D u_textures[16];
 uniform vec4 u_ambienceColor;
@@ -73,11 +69,11 @@ vec4 SampleSlot(int slot, vec2 uv)
 
 void main()
 {
-    vec4 texColor = SampleSlot(v_texIndex, v_texCoord);
+    vec4 texColor = SampleSlot(v_texMaskIndex.x, v_texMaskCoord.xy);
     texColor.rgb *= texColor.a;
     vec4 maskColor = vec4(1.0);
-    if (v_maskIndex > 0)
-        maskColor = SampleSlot(v_maskIndex, v_maskCoord);
+    if (v_texMaskIndex.y > 0)
+        maskColor = SampleSlot(v_texMaskIndex.y, v_texMaskCoord.zw);
     color = texColor * u_ambienceColor * v_color * maskColor.r;
 }
 )";
