@@ -5,6 +5,7 @@
 // to the 16 sampler slots of the "Default" program and draws once per full batch.
 // Main thread only, with the OpenGL context current.
 
+#include "GameComponents/Graphics/TextAlignment.h"
 #include "Math/Vector2D.h"
 #include "Math/Vector3D.h"
 #include "Math/Vector4D.h"
@@ -45,14 +46,6 @@ struct DrawCommand
     std::array<MathLib::Vector2D, 4> textureUVs;
     std::array<MathLib::Vector2D, 4> maskUVs;
     std::int32_t layer = 0;
-};
-
-// How DrawText lines up each line against the pen position.
-enum TextAlignment : int
-{
-    RIGHT = 0,
-    CENTER = 1,
-    LEFT = 2,
 };
 
 class Renderer2D
