@@ -42,7 +42,7 @@ namespace TestSupport
             updateHook(_frame - 1);
         _core.Update();
         {
-            std::lock_guard<std::mutex> lock(GLContextMutex);
+            GLContextLock lock;
             _core.Render();
         }
         return !_scenes.IsChangeRequested();
@@ -64,7 +64,7 @@ namespace TestSupport
 
     void SceneFrameDriver::EndScenePass()
     {
-        std::lock_guard<std::mutex> lock(GLContextMutex);
+        GLContextLock lock;
         _scenes.SwitchToPendingScene();
     }
 

@@ -2,6 +2,7 @@
 // Text drawn in a font at a size and colour, in world space or on screen.
 
 #include "Architecture/ECS/ComponentStorage.h"
+#include "GameComponents/Graphics/TextAlignment.h"
 #include "Math/Vector2D.h"
 #include "Math/Vector4D.h"
 
@@ -10,13 +11,6 @@
 #include <string>
 
 class Font;
-
-enum TextAlignment : std::int32_t
-{
-    RIGHT = 0,
-    CENTER = 1,
-    LEFT = 2,
-};
 
 class cLabel : public Component
 {
