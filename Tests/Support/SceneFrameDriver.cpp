@@ -31,7 +31,7 @@ namespace TestSupport
             return false;
         _core.Update();
         {
-            std::lock_guard<std::mutex> lock(GLContextMutex);
+            GLContextLock lock;
             _core.Render();
         }
         return !_scenes.IsChangeRequested();
@@ -53,7 +53,7 @@ namespace TestSupport
 
     void SceneFrameDriver::EndScenePass()
     {
-        std::lock_guard<std::mutex> lock(GLContextMutex);
+        GLContextLock lock;
         _scenes.SwitchToPendingScene();
     }
 

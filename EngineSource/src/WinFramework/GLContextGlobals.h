@@ -17,3 +17,23 @@ extern std::atomic<bool> AssetLoadingActive;
 // Point at the entry's device-context and rendering-context handles (null until published).
 extern Platform::HDC* MainDeviceContext;
 extern Platform::HGLRC* MainGLContext;
+
+// Holds GLContextMutex for a scope and records that the calling thread holds it, so that code
+// running inside (a texture made during the render step) can tell it must not lock again.
+// Every holder of GLContextMutex takes it through this class.
+class GLContextLock
+{
+public:
+    GLContextLock();
+    ~GLContextLock();
+    GLContextLock(const GLContextLock&) = delete;
+    GLContextLock& operator=(const GLContextLock&) = delete;
+
+private:
+    // False when the thread already held the mutex (asserted): the scope then neither locks
+    // nor unlocks, instead of deadlocking.
+    bool _owns = false;
+};
+
+// True while the calling thread holds GLContextMutex through a GLContextLock.
+bool GLContextHeldByThisThread();
