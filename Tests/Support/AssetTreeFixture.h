@@ -1,6 +1,7 @@
 #pragma once
-// Small, valid asset files and whole asset trees written into a folder, for the resource
-// manager tests and the asset-loading benchmark. Header-only, so the benchmark can use it too.
+// Texts of small, valid asset files written into a folder, for the resource manager tests and
+// the asset-loading benchmark. Header-only, so the benchmark can use it too (textures come from
+// Support/ImageFixtures).
 
 #include <array>
 #include <cstdint>
@@ -121,40 +122,5 @@ namespace TestSupport
                     std::to_string(tile.frame) + "}";
         }
         return "{\"Filled Tiles\":\"" + filled + "\",\"Tile Info\":[" + info + "]}";
-    }
-
-    // A DDS file of one 4x4 DXT1 block of one colour (RGB565).
-    inline std::string DdsText(std::uint16_t rgb565)
-    {
-        std::string bytes = "DDS ";
-        auto put32 = [&bytes](std::uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        put32(124);                        // header size
-        put32(0x1 | 0x2 | 0x4 | 0x1000 | 0x80000); // caps, height, width, pixel format, linear size
-        put32(4);                          // height
-        put32(4);                          // width
-        put32(8);                          // bytes of the top level
-        put32(0);                          // depth
-        put32(1);                          // mip levels
-        for (int i = 0; i < 11; ++i)
-            put32(0);
-        put32(32);                         // pixel format size
-        put32(0x4);                        // four-character code present
-        bytes += "DXT1";
-        for (int i = 0; i < 5; ++i)
-            put32(0);
-        put32(0x1000); // texture
-        for (int i = 0; i < 4; ++i)
-            put32(0);
-        // Both end colours the same and every index 0: the whole block is that colour.
-        for (int i = 0; i < 2; ++i)
-        {
-            bytes.push_back(static_cast<char>(rgb565 & 0xFF));
-            bytes.push_back(static_cast<char>(rgb565 >> 8));
-        }
-        put32(0);
-        return bytes;
     }
 }
