@@ -2,9 +2,12 @@
 // first of two loads kept, records that stay valid after Unload and Clear, concurrent loads of
 // one name under the context hand-over; and the sprite sheets' texture ids through it.
 
+#include "Managers/GameSceneManager/GameSceneManager.h"
+#include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Managers/ResourceManager/SpriteMetaDataResourceManager.h"
 #include "Managers/ResourceManager/Texture2DResourceManager.h"
 #include "Platform/WGL.h"
+#include "Serialization/TextureTableFile.h"
 #include "Support/AssetTreeFixture.h"
 #include "Support/AssertionWatch.h"
 #include "Support/GameWindowFixture.h"
@@ -15,6 +18,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -191,4 +195,69 @@ TEST_F(TextureManagerGl, SpriteSheetsFindTheirTextureIds)
     EXPECT_EQ(sprites.GetSpriteMetaData("Unknown.sprite"), nullptr);
     sprites.Unload("Lost.sprite");
     EXPECT_EQ(sprites.GetSpriteMetaDataNames(), std::vector<std::string>{"Grass.sprite"});
+}
+
+TEST_F(TextureManagerGl, LightWeightModeLoadsEachWorkersRowsOfTheList)
+{
+    ResourceFileinfoManager index(dir.Path().string() + "/");
+    ResourceFileinfoManager::SetInstance(&index);
+    std::filesystem::create_directories(dir.Path() / "Data");
+    std::vector<std::string> requested, resolved, paths;
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string n = std::to_string(i);
+        Dds("Sprites/Row" + n + ".DDS");
+        requested.push_back("Row" + n + ".png");
+        resolved.push_back("Row" + n + ".DDS");
+        paths.push_back("Sprites/Row" + n + ".DDS");
+    }
+    ASSERT_TRUE(Serializer::WriteLightWeightTextureFile(requested, resolved, paths, {"Scene/A.scene"}, {{0, 10}}, 3));
+
+    textures.SetLoadMode(6);
+    EXPECT_FALSE(textures.LoadsScannedTextures());
+    EXPECT_EQ(textures.GetReducedTextureCount(), 3u);
+    textures.SetThreadCount(4);
+    textures.LoadThreadShare(3);
+    std::vector<std::string> names = textures.GetTextureNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Row6.DDS", "Row7.DDS", "Row8.DDS", "Row9.DDS"}));
+    textures.LoadThreadShare(0);
+    EXPECT_EQ(textures.GetTextureNames().size(), 6u);
+    EXPECT_NE(textures.GetTexture("Row1.DDS")->GetID(), 0u);
+    ResourceFileinfoManager::SetInstance(nullptr);
+}
+
+TEST_F(TextureManagerGl, RecordModeWritesTheTexturesEachSceneUsed)
+{
+    ResourceFileinfoManager index(dir.Path().string() + "/");
+    ResourceFileinfoManager::SetInstance(&index);
+    std::filesystem::create_directories(dir.Path() / "Data");
+    GameSceneManager scenes(GameScene([] {}, [] {}, "Default Scene"));
+    GameSceneManager::SetInstance(&scenes);
+    textures.Load("Tree.DDS", Dds("Sprites/Tree.DDS").c_str());
+    textures.Load("Rock.DDS", Dds("Sprites/Rock.DDS").c_str());
+    textures.Load("Bush.DDS", Dds("Sprites/Bush.DDS").c_str());
+    textures.SetLoadMode(2);
+
+    textures.GetTexture("Rock.DDS"); // before the assets are loaded: not recorded
+    scenes.SetAssetsLoaded(true);
+    BeginSceneTextures("Scene/Level1.scene");
+    textures.GetTexture("Tree.png");
+    textures.GetTexture("Tree.png"); // a cache hit records nothing
+    textures.GetTexture("Tree.DDS");
+    EndSceneTextures("Scene/Level1.scene");
+    textures.SaveTextureTable();
+
+    std::vector<std::string> requested, resolved, paths, sceneNames;
+    std::vector<Serializer::TextureRange> ranges;
+    std::uint64_t reduced = 99;
+    ASSERT_TRUE(Serializer::ReadLightWeightTextureFile(requested, resolved, paths, sceneNames, ranges, reduced));
+    EXPECT_EQ(requested, (std::vector<std::string>{"Tree.png", "Tree.DDS"}));
+    EXPECT_EQ(resolved, (std::vector<std::string>{"Tree.png", "Tree.DDS"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"Sprites/Tree.DDS", "Sprites/Tree.DDS"}));
+    EXPECT_EQ(sceneNames, std::vector<std::string>{"Scene/Level1.scene"});
+    EXPECT_EQ(ranges, (std::vector<Serializer::TextureRange>{{0, 2}}));
+    EXPECT_EQ(reduced, 1u) << "3 stored, 2 listed";
+    GameSceneManager::SetInstance(nullptr);
+    ResourceFileinfoManager::SetInstance(nullptr);
 }

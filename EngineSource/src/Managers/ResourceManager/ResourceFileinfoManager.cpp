@@ -132,14 +132,19 @@ std::vector<FileInfo> ResourceFileinfoManager::ScanAssetTree()
     const fs::path root(Platform::NormalizePath(_root.empty() ? std::string(".") : _root));
     CollectFiles(root, files);
     // Sorted by the path's bytes, so every machine meets equally named files in the same order.
-    std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return a.generic_string() < b.generic_string(); });
+    std::vector<std::pair<std::string, const fs::path*>> sorted;
+    sorted.reserve(files.size());
+    for (const fs::path& file : files)
+        sorted.emplace_back(file.generic_string(), &file);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     {
         std::lock_guard<std::mutex> lock(_tableMutex);
-        for (const fs::path& file : files)
+        for (const auto& [key, file] : sorted)
         {
-            const std::string name = file.filename().string();
-            AddEntryLocked(FileInfo{name, ExtensionOf(name), file.string()});
+            std::string name = file->filename().string();
+            std::string extension = ExtensionOf(name);
+            AddEntryLocked(FileInfo{std::move(name), std::move(extension), file->string()});
         }
     }
     return GetEntries();
