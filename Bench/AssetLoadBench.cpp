@@ -24,7 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include <fcntl.h>
@@ -176,6 +178,46 @@ namespace
         LoadTree(state, JsonTree().Root(), workers, nullptr);
     }
 
+    // The workers' part alone (the loader's steps from the start gate to the join) over the
+    // scanned JSON tree, into fresh managers each iteration.
+    void BM_AssetWorkersJson(benchmark::State& state)
+    {
+        TestSupport::HeadlessCore ecs;
+        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
+        const auto shares = SplitAssetEntries(entries.size(), workers);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            MemoryManager memory(POOL_BYTES);
+            MemoryManager::SetInstance(&memory);
+            void* place = memory.GetLinearAllocator().Allocate(sizeof(ResourceFileinfoManager), 8);
+            ResourceFileinfoManager::SetInstance(new (place) ResourceFileinfoManager(JsonTree().Root()));
+            CreateResourceManagers();
+            AssetLoadResults results;
+            std::mutex gate;
+            std::vector<AssetLoadTask> tasks;
+            for (std::uint64_t i = 0; i < workers; ++i)
+                tasks.push_back(AssetLoadTask{results, entries, i, shares[i].first, shares[i].second, gate});
+            state.ResumeTiming();
+
+            std::vector<std::thread> threads;
+            gate.lock();
+            for (AssetLoadTask& task : tasks)
+                threads.emplace_back(LoadAssetEntries, std::ref(task));
+            gate.unlock();
+            for (std::thread& thread : threads)
+                thread.join();
+
+            state.PauseTiming();
+            ShutdownResourceManagers();
+            memory.CleanUp();
+            MemoryManager::SetInstance(nullptr);
+            state.ResumeTiming();
+        }
+        state.counters["workers"] = static_cast<double>(workers);
+    }
+
     // The serial part of every load: the sorted walk of the JSON tree into a fresh index.
     void BM_AssetIndexScan(benchmark::State& state)
     {
@@ -202,5 +244,6 @@ namespace
 
 // workers:0 stands for the machine's default worker count (the counter shows it).
 BENCHMARK(BM_AssetLoadJson)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssetWorkersJson)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetIndexScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetLoadDds)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
