@@ -218,15 +218,16 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
         if (FontManager* fonts = FontManager::Get())
             fonts->RegisterFontFile(name, path);
     }
-    for (const auto& [name, fileName] : results.prefabs.pairs)
-        Guarded(fileName, [&] { LoadInto(PrefabResourceManager::Get(), name, fileName); });
-    for (const auto& [name, fileName] : results.tilemaps.pairs)
-        Guarded(fileName, [&] { LoadInto(TilemapResourceManager::Get(), name, fileName); });
+    // Pairs are captured whole: structured bindings cannot be captured in C++17.
+    for (const auto& prefab : results.prefabs.pairs)
+        Guarded(prefab.second, [&] { LoadInto(PrefabResourceManager::Get(), prefab.first, prefab.second); });
+    for (const auto& tilemap : results.tilemaps.pairs)
+        Guarded(tilemap.second, [&] { LoadInto(TilemapResourceManager::Get(), tilemap.first, tilemap.second); });
     // After the join: every sound file is recorded before a setting names it.
-    for (const auto& [name, path] : results.audio.pairs)
-        Guarded(path, [&] { LoadInto(AudioResourceManager::Get(), name, path); });
-    for (const auto& [name, path] : results.dialogues.pairs)
-        Guarded(path, [&] { LoadInto(DialogueResourceManager::Get(), name, path); });
+    for (const auto& setting : results.audio.pairs)
+        Guarded(setting.second, [&] { LoadInto(AudioResourceManager::Get(), setting.first, setting.second); });
+    for (const auto& dialogue : results.dialogues.pairs)
+        Guarded(dialogue.second, [&] { LoadInto(DialogueResourceManager::Get(), dialogue.first, dialogue.second); });
     if (scenes != nullptr)
         for (const auto& [name, path] : results.scenes.pairs)
             scenes->RegisterSceneFile(path);

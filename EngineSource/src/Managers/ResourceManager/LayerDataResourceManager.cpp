@@ -42,7 +42,7 @@ void LayerDataResourceManager::Load(const char* name, const char* path)
     std::shared_ptr<RenderSystem> renderSystem = world->GetSystemManager().GetSystem<RenderSystem>();
     if (renderSystem == nullptr)
         return;
-    std::lock_guard<std::mutex> glLock(GLContextMutex);
+    GLContextLock glLock;
     // The render system takes the copy here as its layer table once it keeps one.
     (void)copy;
 }
