@@ -3,6 +3,7 @@
 #include "Debug/Diagnostics.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Managers/GameSceneManager/SceneAssetPaths.h"
+#include "Managers/ResourceManager/AssetLoader.h"
 #include "Platform/WGL.h"
 #include "WinFramework/GLContextGlobals.h"
 
@@ -53,6 +54,12 @@ namespace
 BackgroundJobId StartSceneLoaderThread(BackgroundJob job)
 {
     AssetLoadingActive = true;
+    {
+        // Given up under the lock and before the job exists, so the job can never find the
+        // context still current here.
+        GLContextLock lock;
+        ReleaseContextOnThisThread();
+    }
     auto done = std::make_shared<std::atomic<bool>>(false);
     BackgroundJobId id = 0;
     {
@@ -77,7 +84,6 @@ BackgroundJobId StartSceneLoaderThread(BackgroundJob job)
         });
         g_jobs.push_back(RunningJob{id, std::move(thread), done});
     }
-    ReleaseContextOnThisThread();
     return id;
 }
 
@@ -151,4 +157,9 @@ BackgroundJobId StartLoadingScreenAndAssetLoader(BackgroundJob assetLoader)
 {
     LoadLoadingScreenScene(true);
     return StartSceneLoaderThread(std::move(assetLoader));
+}
+
+BackgroundJobId StartLoadingScreenAndAssetLoader()
+{
+    return StartLoadingScreenAndAssetLoader(&LoadAssetsThreaded);
 }

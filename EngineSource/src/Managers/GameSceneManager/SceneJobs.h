@@ -20,9 +20,9 @@ constexpr const char* SPLASH_SCENE_NAME = "Splash_Screen.scene";
 constexpr const char* LOADING_SCENE_PATH = "Scene\\LoadingScreenScene.scene";
 constexpr const char* LOADING_SCENE_NAME = "LoadingScreenScene.scene";
 
-// Sets AssetLoadingActive, runs the job on a new thread, then releases the OpenGL context on
-// the calling thread (it takes it again under GLContextMutex before its next render). A job
-// that throws is reported and ends its thread only.
+// Sets AssetLoadingActive, releases the OpenGL context on the calling thread under
+// GLContextMutex (it takes it again under the lock before its next render), then runs the job on
+// a new thread. A job that throws is reported and ends its thread only.
 BackgroundJobId StartSceneLoaderThread(BackgroundJob job);
 // True until the job has returned.
 bool IsBackgroundJobRunning(BackgroundJobId id);
@@ -36,5 +36,8 @@ void LoadSplashScreenScene();
 // Registers the loading-screen scene; with switchNow also changes and switches to it.
 void LoadLoadingScreenScene(bool switchNow);
 // The main loop's step for load mode 1: switches to the loading-screen scene, sets
-// AssetLoadingActive and starts assetLoader (the threaded asset load) as a job.
+// AssetLoadingActive and starts the threaded asset load (LoadAssetsThreaded) as a job, which
+// clears AssetLoadingActive when it ends.
+BackgroundJobId StartLoadingScreenAndAssetLoader();
+// The same with another job in place of the asset load (tests drive the scene cycle with one).
 BackgroundJobId StartLoadingScreenAndAssetLoader(BackgroundJob assetLoader);

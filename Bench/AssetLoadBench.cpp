@@ -1,0 +1,249 @@
+// The threaded asset load of a generated tree: 200 ".sprite", 200 ".anim" and 200 ".timeline"
+// files (plus 100 ".png" files the workers only count), and apart from them 400 ".DDS"
+// textures, each loaded with 1 worker and with the machine's default worker count in the same
+// run. Every iteration loads into fresh managers through the real loader (scan, split, workers,
+// join, the loader's own steps). The DDS cases need a display (run under Xvfb); uploads take the
+// one OpenGL context one at a time, so they are reported apart from the JSON files.
+
+#include "Managers/MemoryManager/MemoryManager.h"
+#include "Managers/ResourceManager/AssetLoader.h"
+#include "Managers/ResourceManager/ResourceFileinfoManager.h"
+#include "Managers/ResourceManager/ResourceManagers.h"
+#include "Managers/ResourceManager/Texture2DResourceManager.h"
+#include "Platform/WGL.h"
+#include "Platform/Window.h"
+#include "Support/AssetTreeFixture.h"
+#include "Support/HeadlessCore.h"
+#include "Support/ImageFixtures.h"
+#include "WinFramework/GLContextGlobals.h"
+#include "WinFramework/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <mutex>
+#include <string>
+#include <vector>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+    constexpr int JSON_FILES_PER_KIND = 200;
+    constexpr int PNG_FILES = 100;
+    constexpr int DDS_FILES = 400;
+    constexpr std::uint64_t POOL_BYTES = 64u << 20;
+
+    // A generated tree below the system's temporary folder, removed at exit.
+    struct GeneratedTree
+    {
+        explicit GeneratedTree(const std::string& name) : root(fs::temp_directory_path() / name)
+        {
+            fs::remove_all(root);
+        }
+        ~GeneratedTree() { fs::remove_all(root); }
+        std::string Root() const { return root.string() + "/"; }
+        fs::path root;
+    };
+
+    const GeneratedTree& JsonTree()
+    {
+        static const GeneratedTree tree = [] {
+            GeneratedTree made("brevitane-bench-json");
+            for (int i = 0; i < JSON_FILES_PER_KIND; ++i)
+            {
+                const std::string n = std::to_string(i);
+                TestSupport::WriteAsset(made.root, "SpritesMetaData/Set" + std::to_string(i % 8) + "/Sheet" + n + ".sprite",
+                                        TestSupport::SpriteText("Sheet" + n + ".DDS", 8));
+                TestSupport::WriteAsset(made.root, "Animation/Clip" + n + ".anim", TestSupport::ClipText(12, true));
+                TestSupport::WriteAsset(made.root, "Timelines/Timeline_" + n + ".timeline",
+                                        TestSupport::TimelineText("Track" + n));
+            }
+            fs::create_directories(made.root / "Sprites");
+            for (int i = 0; i < PNG_FILES; ++i)
+                TestSupport::WritePng(made.root / "Sprites" / ("Image" + std::to_string(i) + ".png"), 2, 2, 4,
+                                      TestSupport::SolidPixels(2, 2, {1, 2, 3, 255}));
+            return made;
+        }();
+        return tree;
+    }
+
+    const GeneratedTree& DdsTree()
+    {
+        static const GeneratedTree tree = [] {
+            GeneratedTree made("brevitane-bench-dds");
+            for (int i = 0; i < DDS_FILES; ++i)
+            {
+                const fs::path path = made.root / "Sprites" / ("Set" + std::to_string(i % 8)) /
+                                      ("Texture" + std::to_string(i) + ".DDS");
+                fs::create_directories(path.parent_path());
+                TestSupport::WriteDds(path, "DXT5", 64, 64, 7,
+                                      {{static_cast<std::uint8_t>(i), 64, 128, 255}, {0, 0, 0, 255}, {0, 0, 0, 255},
+                                       {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}});
+            }
+            return made;
+        }();
+        return tree;
+    }
+
+    // The game window and its context, made once for the DDS cases; null without a display.
+    struct BenchWindow
+    {
+        BenchWindow()
+        {
+            setenv("BREVITANE_HEADLESS", "1", 1);
+            if (!Platform::IsDisplayAvailable(nullptr))
+                return;
+            settings.viewWidth = 1280.0f;
+            settings.viewHeight = 720.0f;
+            settings.screenWidth = 1280;
+            settings.screenHeight = 720;
+            settings.pixelsPerUnit = 256.0f;
+            g_WindowSettings = &settings;
+            WindowDesc::Init(desc, L"Main Window Class", L"Brevitane", 1280, 720);
+            CreateGameWindow(Platform::GetModuleHandleW(nullptr), window, dc, context, desc);
+            std::string version;
+            ready = InitGlew(version);
+            MainDeviceContext = &dc;
+            MainGLContext = &context;
+        }
+        WindowSettings settings;
+        WindowDesc desc;
+        Platform::HWND window = nullptr;
+        Platform::HDC dc = nullptr;
+        Platform::HGLRC context = nullptr;
+        bool ready = false;
+    };
+
+    BenchWindow* Window()
+    {
+        static BenchWindow* window = new BenchWindow(); // kept to the end of the process
+        return window->ready ? window : nullptr;
+    }
+
+    std::uint64_t DefaultWorkers()
+    {
+        return ComputeAssetWorkerCount(std::thread::hardware_concurrency());
+    }
+
+    // One whole load of root into fresh managers; the managers are ended outside the timing.
+    void LoadTree(benchmark::State& state, const std::string& root, std::uint64_t workers, BenchWindow* window)
+    {
+        TestSupport::HeadlessCore ecs;
+        std::size_t entries = 0;
+        // The loader's progress lines go nowhere while it is timed.
+        std::fflush(stdout);
+        const int savedStdout = dup(STDOUT_FILENO);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            MemoryManager memory(POOL_BYTES);
+            MemoryManager::SetInstance(&memory);
+            void* place = memory.GetLinearAllocator().Allocate(sizeof(ResourceFileinfoManager), 8);
+            ResourceFileinfoManager::SetInstance(new (place) ResourceFileinfoManager(root));
+            CreateResourceManagers();
+            state.ResumeTiming();
+
+            LoadAssetsWithWorkers(workers);
+
+            state.PauseTiming();
+            entries = ResourceFileinfoManager::Get()->GetEntryCount();
+            if (window != nullptr)
+                Platform::wglMakeCurrent(window->dc, window->context);
+            ShutdownResourceManagers();
+            memory.CleanUp();
+            MemoryManager::SetInstance(nullptr);
+            state.ResumeTiming();
+        }
+        std::fflush(stdout);
+        dup2(savedStdout, STDOUT_FILENO);
+        close(savedStdout);
+        close(devNull);
+        state.counters["workers"] = static_cast<double>(workers);
+        state.counters["entries"] = static_cast<double>(entries);
+    }
+
+    void BM_AssetLoadJson(benchmark::State& state)
+    {
+        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        LoadTree(state, JsonTree().Root(), workers, nullptr);
+    }
+
+    // The workers' part alone (the loader's steps from the start gate to the join) over the
+    // scanned JSON tree, into fresh managers each iteration.
+    void BM_AssetWorkersJson(benchmark::State& state)
+    {
+        TestSupport::HeadlessCore ecs;
+        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
+        const auto shares = SplitAssetEntries(entries.size(), workers);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            MemoryManager memory(POOL_BYTES);
+            MemoryManager::SetInstance(&memory);
+            void* place = memory.GetLinearAllocator().Allocate(sizeof(ResourceFileinfoManager), 8);
+            ResourceFileinfoManager::SetInstance(new (place) ResourceFileinfoManager(JsonTree().Root()));
+            CreateResourceManagers();
+            AssetLoadResults results;
+            std::mutex gate;
+            std::vector<AssetLoadTask> tasks;
+            for (std::uint64_t i = 0; i < workers; ++i)
+                tasks.push_back(AssetLoadTask{results, entries, i, shares[i].first, shares[i].second, gate});
+            state.ResumeTiming();
+
+            std::vector<std::thread> threads;
+            gate.lock();
+            for (AssetLoadTask& task : tasks)
+                threads.emplace_back(LoadAssetEntries, std::ref(task));
+            gate.unlock();
+            for (std::thread& thread : threads)
+                thread.join();
+
+            state.PauseTiming();
+            ShutdownResourceManagers();
+            memory.CleanUp();
+            MemoryManager::SetInstance(nullptr);
+            state.ResumeTiming();
+        }
+        state.counters["workers"] = static_cast<double>(workers);
+    }
+
+    // The serial part of every load: the sorted walk of the JSON tree into a fresh index.
+    void BM_AssetIndexScan(benchmark::State& state)
+    {
+        const std::string root = JsonTree().Root();
+        for (auto _ : state)
+        {
+            ResourceFileinfoManager index(root);
+            benchmark::DoNotOptimize(index.ScanAssetTree().size());
+        }
+    }
+
+    void BM_AssetLoadDds(benchmark::State& state)
+    {
+        BenchWindow* window = Window();
+        if (window == nullptr)
+        {
+            state.SkipWithError("needs a display (run under Xvfb)");
+            return;
+        }
+        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        LoadTree(state, DdsTree().Root(), workers, window);
+    }
+}
+
+// workers:0 stands for the machine's default worker count (the counter shows it).
+BENCHMARK(BM_AssetLoadJson)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssetWorkersJson)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssetIndexScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssetLoadDds)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,189 @@
+#include "Managers/ResourceManager/AnimationResourceManagers.h"
+
+#include "Managers/ResourceManager/ResourceFileinfoManager.h"
+
+#include <utility>
+
+namespace
+{
+    AnimationMetaDataResourceManager* g_clips = nullptr;
+    AnimGraphResourceManager* g_graphs = nullptr;
+    AnimStateResourceManager* g_states = nullptr;
+
+    template <typename Record>
+    std::vector<std::string> NamesOf(const std::unordered_map<std::string, Record>& table)
+    {
+        std::vector<std::string> names;
+        names.reserve(table.size());
+        for (const auto& [name, record] : table)
+            names.push_back(name);
+        return names;
+    }
+
+    // Stores record under name, assigning into a record already stored so that pointers held
+    // to it stay valid. Caller holds the table's lock.
+    template <typename Record>
+    void StoreInPlace(std::unordered_map<std::string, Record>& table, const std::string& name, Record&& record)
+    {
+        const auto found = table.find(name);
+        if (found != table.end())
+            found->second = std::move(record);
+        else
+            table.emplace(name, std::move(record));
+    }
+
+    // The exchange of a stored record and a caller's one, holding the table's lock.
+    template <typename Record>
+    void SwapStored(std::unordered_map<std::string, Record>& table, const std::string& name, Record& other)
+    {
+        const auto found = table.find(name);
+        if (found == table.end() || &found->second == &other)
+            return;
+        std::swap(found->second, other);
+    }
+}
+
+// Clips
+
+void AnimationMetaDataResourceManager::SetInstance(AnimationMetaDataResourceManager* instance)
+{
+    g_clips = instance;
+}
+
+AnimationMetaDataResourceManager* AnimationMetaDataResourceManager::Get()
+{
+    return g_clips;
+}
+
+void AnimationMetaDataResourceManager::Load(const char* name, const char* path)
+{
+    if (name == nullptr || path == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(_tableMutex);
+        if (_clips.count(name) != 0)
+            return;
+    }
+    AnimMetaDataType clip;
+    Serializer::ReadAnimationClipFile(clip, path);
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    // Another worker may have stored the name meanwhile; the first record stays.
+    _clips.emplace(name, std::move(clip));
+}
+
+AnimMetaDataType* AnimationMetaDataResourceManager::GetAnimation(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    const auto found = _clips.find(name);
+    return found == _clips.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> AnimationMetaDataResourceManager::GetAnimationNames() const
+{
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    return NamesOf(_clips);
+}
+
+void AnimationMetaDataResourceManager::SwapAnimation(const std::string& name, AnimMetaDataType& clip)
+{
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    SwapStored(_clips, name, clip);
+}
+
+// Graphs
+
+void AnimGraphResourceManager::SetInstance(AnimGraphResourceManager* instance)
+{
+    g_graphs = instance;
+}
+
+AnimGraphResourceManager* AnimGraphResourceManager::Get()
+{
+    return g_graphs;
+}
+
+void AnimGraphResourceManager::Load(const char* name, const char* path)
+{
+    if (name == nullptr || path == nullptr)
+        return;
+    AnimationGraph graph;
+    Serializer::ReadAnimGraphFile(graph, path);
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    StoreInPlace(_graphs, name, std::move(graph));
+}
+
+void AnimGraphResourceManager::Unload(const char* name)
+{
+    if (name == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(_tableMutex);
+        if (_graphs.erase(name) == 0)
+            return;
+    }
+    // The lock is released first: no manager calls another while holding its own.
+    if (ResourceFileinfoManager* index = ResourceFileinfoManager::Get())
+        index->DeleteAssetFile(name);
+}
+
+AnimationGraph* AnimGraphResourceManager::GetGraph(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    const auto found = _graphs.find(name);
+    return found == _graphs.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> AnimGraphResourceManager::GetGraphNames() const
+{
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    return NamesOf(_graphs);
+}
+
+void AnimGraphResourceManager::SwapGraph(const std::string& name, AnimationGraph& graph)
+{
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    SwapStored(_graphs, name, graph);
+}
+
+// States
+
+void AnimStateResourceManager::SetInstance(AnimStateResourceManager* instance)
+{
+    g_states = instance;
+}
+
+AnimStateResourceManager* AnimStateResourceManager::Get()
+{
+    return g_states;
+}
+
+void AnimStateResourceManager::Load(const char* name, const char* path)
+{
+    if (name == nullptr || path == nullptr)
+        return;
+    AnimState state;
+    Serializer::ReadAnimStateFile(state, path);
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    StoreInPlace(_states, name, std::move(state));
+}
+
+void AnimStateResourceManager::Unload(const char* name)
+{
+    if (name == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    _states.erase(name);
+}
+
+AnimState* AnimStateResourceManager::GetState(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    const auto found = _states.find(name);
+    return found == _states.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> AnimStateResourceManager::GetStateNames() const
+{
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    return NamesOf(_states);
+}
