@@ -2,6 +2,7 @@
 // settings, dialogues and the layer table. Each: load, look-up by name, its answer for an
 // unknown name, what a second load of a name does to held pointers, and a malformed file.
 
+#include "GameSystems/Audio/AudioEngine.h"
 #include "Managers/ResourceManager/AnimationResourceManagers.h"
 #include "Managers/ResourceManager/AudioResourceManager.h"
 #include "Managers/ResourceManager/DialogueResourceManager.h"
@@ -10,6 +11,7 @@
 #include "Managers/ResourceManager/TimelineResourceManager.h"
 #include "Support/AssetTreeFixture.h"
 #include "Support/HeadlessCore.h"
+#include "Support/SoundFixtures.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +254,35 @@ TEST_F(ResourceData, AudioSettingsAndSoundFiles)
     audio.Clear();
     EXPECT_EQ(audio.GetAudioNames().size(), 0u);
     EXPECT_NE(audio.GetSoundFile("Throw.wav"), nullptr) << "the sound-file table stays";
+}
+
+TEST_F(ResourceData, LoadingAnAudioSettingLoadsItsSoundIntoTheSoundLayer)
+{
+    TestSupport::OfflineSound offline;
+    AudioEngine engine;
+    AudioEngine::SetInstance(&engine);
+    engine.Init();
+    AudioResourceManager audio;
+    AudioResourceManager::SetInstance(&audio);
+
+    const fs::path wav = dir.Path() / "Audio/Throw.wav";
+    fs::create_directories(wav.parent_path());
+    ASSERT_TRUE(TestSupport::WriteSoundFile(wav.string(), TestSupport::Ramp(480), 2, 48000));
+    audio.AddSoundFile("Throw.wav", wav.string());
+    EXPECT_EQ(engine.PlaySound("Throw.wav", 1, 1.0f), 0) << "not loaded before its setting";
+    audio.Load("Throw.audio", Write("AudioMetaData/Throw.audio", TestSupport::AudioText("Throw.wav", 1)).c_str());
+    EXPECT_NE(engine.PlaySound("Throw.wav", 1, 1.0f), 0);
+    EXPECT_GT(TestSupport::Peak(TestSupport::Render(engine, 256)), 0.0f);
+
+    // The sound requests find the record through the same manager.
+    AudioDataType record;
+    EXPECT_TRUE(AudioAssets::GetAudio("Throw.audio", record));
+    EXPECT_EQ(record.audioName, "Throw.wav");
+
+    AudioResourceManager::SetInstance(nullptr);
+    EXPECT_FALSE(AudioAssets::GetAudio("Throw.audio", record));
+    engine.Shutdown();
+    AudioEngine::SetInstance(nullptr);
 }
 
 TEST_F(ResourceData, DialogueFilesAreReadLineByLine)

@@ -1,5 +1,8 @@
 #include "Managers/ResourceManager/AudioResourceManager.h"
 
+#include "GameSystems/Audio/AudioAssets.h"
+#include "GameSystems/Audio/AudioEngine.h"
+
 namespace
 {
     AudioResourceManager* g_instance = nullptr;
@@ -8,6 +11,23 @@ namespace
 void AudioResourceManager::SetInstance(AudioResourceManager* instance)
 {
     g_instance = instance;
+    // The sound layer and the sound requests find sound files and records through this manager.
+    AudioAssets::Lookup lookup;
+    if (instance != nullptr)
+    {
+        lookup.soundFile = [instance](const std::string& name) {
+            const std::string* path = instance->GetSoundFile(name);
+            return path ? *path : std::string();
+        };
+        lookup.audioRecord = [instance](const std::string& name, AudioDataType& out) {
+            return instance->CopyAudio(name, out);
+        };
+        lookup.audioNames = [instance] { return instance->GetAudioNames(); };
+        lookup.loadRecord = [instance](const std::string& name, const std::string& path) {
+            instance->Load(name.c_str(), path.c_str());
+        };
+    }
+    AudioAssets::SetLookup(std::move(lookup));
 }
 
 AudioResourceManager* AudioResourceManager::Get()
@@ -30,8 +50,9 @@ void AudioResourceManager::Load(const char* name, const char* path)
         else
             _settings.emplace(name, record);
     }
-    // The sound is loaded by the sound layer at this point, without the lock:
-    // AudioEngine::LoadSound(record.audioName, record.channelGroup, record.looping, record.is3D).
+    // Without the lock: the sound layer asks this manager for the sound file's path.
+    if (AudioEngine* engine = AudioEngine::Get())
+        engine->LoadSound(record.audioName, record.channelGroup, record.looping, record.is3D);
 }
 
 void AudioResourceManager::Unload(const char* name)
@@ -83,4 +104,14 @@ std::vector<std::string> AudioResourceManager::GetAudioNames() const
     for (const auto& [name, record] : _settings)
         names.push_back(name);
     return names;
+}
+
+bool AudioResourceManager::CopyAudio(const std::string& name, AudioDataType& out) const
+{
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    const auto found = _settings.find(name);
+    if (found == _settings.end())
+        return false;
+    out = found->second;
+    return true;
 }

@@ -32,6 +32,8 @@ public:
     void AddSoundFile(const std::string& name, const std::string& path);
 
     AudioDataType* GetAudio(const std::string& name);
+    // Copies the record of name into out under the lock; false when there is none.
+    bool CopyAudio(const std::string& name, AudioDataType& out) const;
     // A copy of the record's sound file name, or "INVALID".
     std::string GetAudioFileName(const std::string& name) const;
     // The recorded path of a sound file name, or null. Entries are replaced only by
