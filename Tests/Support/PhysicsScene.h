@@ -34,6 +34,13 @@ namespace TestSupport
         Entity Add(const BodySpec& spec, const std::string& name = "Body")
         {
             const Entity e = world.CreateEntity(name, true);
+            AddTo(e, spec);
+            return e;
+        }
+
+        // The same components on an entity that exists already.
+        void AddTo(Entity e, const BodySpec& spec)
+        {
             auto transform = std::make_unique<cTransform>();
             transform->SetGlobalPosition(spec.position, true);
             transform->SetGlobalScale(spec.scale);
@@ -50,7 +57,6 @@ namespace TestSupport
             world.AddComponent<cTransform>(e, std::move(transform));
             world.AddComponent<cRigidBody>(e, std::move(body));
             world.AddComponent<cCollider>(e, std::move(collider));
-            return e;
         }
 
         void Step(int steps = 1)
