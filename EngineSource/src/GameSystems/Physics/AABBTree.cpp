@@ -6,9 +6,60 @@
 
 namespace
 {
-    bool Overlap(const AABB& a, const AABB& b)
+    // Spreads the bits of a 16-bit value to the even positions of 32.
+    std::uint32_t SpreadBits(std::uint32_t v)
     {
-        return a.Min.x <= b.Max.x && b.Min.x <= a.Max.x && a.Min.y <= b.Max.y && b.Min.y <= a.Max.y;
+        v &= 0xFFFFu;
+        v = (v | (v << 8)) & 0x00FF00FFu;
+        v = (v | (v << 4)) & 0x0F0F0F0Fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        v = (v | (v << 1)) & 0x55555555u;
+        return v;
+    }
+
+    // The order in which colliders enter the tree. Any order gives the same overlapping pairs;
+    // placing leaves in neighbourhood order makes a chain of the tree (a row of tiles goes down
+    // one side), so they are sorted along a Z-order curve of their centres and taken middle
+    // first, then the middles of each half, and so on.
+    void InsertionOrder(const std::vector<cCollider*>& colliders, std::vector<std::uint32_t>& order)
+    {
+        const std::size_t n = colliders.size();
+        float minX = colliders[0]->Position.x, maxX = minX, minY = colliders[0]->Position.y, maxY = minY;
+        for (const cCollider* c : colliders)
+        {
+            minX = std::min(minX, c->Position.x);
+            maxX = std::max(maxX, c->Position.x);
+            minY = std::min(minY, c->Position.y);
+            maxY = std::max(maxY, c->Position.y);
+        }
+        const float sx = maxX > minX ? 65535.0f / (maxX - minX) : 0.0f;
+        const float sy = maxY > minY ? 65535.0f / (maxY - minY) : 0.0f;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(n);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            // Non-finite positions go to a corner; they still enter the tree.
+            const float fx = (colliders[i]->Position.x - minX) * sx;
+            const float fy = (colliders[i]->Position.y - minY) * sy;
+            const auto quantise = [](float f) {
+                return f >= 0.0f && f <= 65535.0f ? static_cast<std::uint32_t>(f) : 0u;
+            };
+            keyed[i] = {SpreadBits(quantise(fx)) | (SpreadBits(quantise(fy)) << 1), static_cast<std::uint32_t>(i)};
+        }
+        std::sort(keyed.begin(), keyed.end());
+        order.clear();
+        order.reserve(n);
+        // Breadth-first over halving ranges of the sorted list.
+        std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, n}};
+        for (std::size_t next = 0; next < ranges.size(); ++next)
+        {
+            const auto [lo, hi] = ranges[next];
+            if (lo >= hi)
+                continue;
+            const std::size_t mid = lo + (hi - lo) / 2;
+            order.push_back(keyed[mid].second);
+            ranges.emplace_back(lo, mid);
+            ranges.emplace_back(mid + 1, hi);
+        }
     }
 }
 
@@ -131,6 +182,7 @@ void AABBTree::Refit(std::int64_t index)
 
 void AABBTree::FindOverlaps(const cCollider& query, std::vector<cCollider*>& out) const
 {
+    const AABB& q = query.AABB;
     _stack.clear();
     _stack.push_back(rootIndex);
     while (!_stack.empty())
@@ -140,7 +192,9 @@ void AABBTree::FindOverlaps(const cCollider& query, std::vector<cCollider*>& out
         if (index == null_node)
             continue;
         const AABBTreeNode& node = nodes[static_cast<std::size_t>(index)];
-        if (!Overlap(query.AABB, node.aabb))
+        const AABB& box = node.aabb;
+        // Inclusive on both axes: boxes that touch overlap.
+        if (!(q.Min.x <= box.Max.x && box.Min.x <= q.Max.x && q.Min.y <= box.Max.y && box.Min.y <= q.Max.y))
             continue;
         if (node.leftNodeIndex == null_node && node.rightNodeIndex == null_node)
         {
@@ -171,8 +225,10 @@ std::vector<ColliderPair> BuildBroadPhaseTree(const std::vector<cCollider*>& col
         return pairs;
     }
     tree = AABBTree(colliders.size());
-    for (cCollider* collider : colliders)
-        tree.AddCollider(collider);
+    std::vector<std::uint32_t> order;
+    InsertionOrder(colliders, order);
+    for (std::uint32_t index : order)
+        tree.AddCollider(colliders[index]);
     const auto slot = [&](const cCollider* c) {
         return c->entityID < slotOfEntity.size() ? slotOfEntity[c->entityID] : 0u;
     };
