@@ -3,24 +3,14 @@
 #include "Debug/Assert.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
-    // Spreads the bits of a 16-bit value to the even positions of 32.
-    std::uint32_t SpreadBits(std::uint32_t v)
-    {
-        v &= 0xFFFFu;
-        v = (v | (v << 8)) & 0x00FF00FFu;
-        v = (v | (v << 4)) & 0x0F0F0F0Fu;
-        v = (v | (v << 2)) & 0x33333333u;
-        v = (v | (v << 1)) & 0x55555555u;
-        return v;
-    }
-
-    // The order in which colliders enter the tree. Any order gives the same overlapping pairs;
-    // placing leaves in neighbourhood order makes a chain of the tree (a row of tiles goes down
-    // one side), so they are sorted along a Z-order curve of their centres and taken middle
-    // first, then the middles of each half, and so on.
+    // The order in which colliders enter the tree. Any order gives the same overlapping pairs,
+    // but placing leaves in neighbourhood order makes a chain of the tree (a row of tiles goes
+    // down one side). So they are sorted along the wider spread of their centres and taken
+    // middle first, then the middles of each half, and so on.
     void InsertionOrder(const std::vector<cCollider*>& colliders, std::vector<std::uint32_t>& order)
     {
         const std::size_t n = colliders.size();
@@ -32,18 +22,12 @@ namespace
             minY = std::min(minY, c->Position.y);
             maxY = std::max(maxY, c->Position.y);
         }
-        const float sx = maxX > minX ? 65535.0f / (maxX - minX) : 0.0f;
-        const float sy = maxY > minY ? 65535.0f / (maxY - minY) : 0.0f;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(n);
+        const bool alongX = !(maxY - minY > maxX - minX);
+        std::vector<std::pair<float, std::uint32_t>> keyed(n);
         for (std::size_t i = 0; i < n; ++i)
         {
-            // Non-finite positions go to a corner; they still enter the tree.
-            const float fx = (colliders[i]->Position.x - minX) * sx;
-            const float fy = (colliders[i]->Position.y - minY) * sy;
-            const auto quantise = [](float f) {
-                return f >= 0.0f && f <= 65535.0f ? static_cast<std::uint32_t>(f) : 0u;
-            };
-            keyed[i] = {SpreadBits(quantise(fx)) | (SpreadBits(quantise(fy)) << 1), static_cast<std::uint32_t>(i)};
+            const float key = alongX ? colliders[i]->Position.x : colliders[i]->Position.y;
+            keyed[i] = {std::isnan(key) ? 0.0f : key, static_cast<std::uint32_t>(i)}; // NaN would break the sort
         }
         std::sort(keyed.begin(), keyed.end());
         order.clear();
