@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 using MathLib::Vector3D;
@@ -68,7 +69,7 @@ TEST(ColliderJson, OverlongVertexListsAndWrongTypesAreCutOrIgnored)
     Serializer::ResetDocument();
     std::string vertices;
     for (int i = 0; i < 10; ++i)
-        vertices += (i ? "," : "") + std::string("[") + std::to_string(i) + ",0.5,1]";
+        vertices += (i ? "," : "") + std::string("[") + std::to_string(i) + (i == 3 ? ",1e300,1]" : ",0.5,1]");
     const std::string text = R"({"c":{"Vertices Count":10,"Vertices":[)" + vertices +
                              R"(],"Collider Shape":"big","isTrigger":1,"Entity ID":-3,"Extent Offset":"2"}})";
     ASSERT_TRUE(Serializer::ParseJson(*Serializer::GetDocument(), text));
@@ -78,6 +79,7 @@ TEST(ColliderJson, OverlongVertexListsAndWrongTypesAreCutOrIgnored)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(c.VerticesCount, 8u);
     EXPECT_EQ(c.vertices[7], Vector3D(7, 0.5f, 1));
+    EXPECT_EQ(c.vertices[3].y, std::numeric_limits<float>::max()) << "saturated, not converted out of range";
     EXPECT_NE(out.find("[Collider]: \"Vertices Count\" 10 is above 8"), std::string::npos) << out;
     EXPECT_NE(out.find("[Collider]: \"Vertices\" holds 10 points"), std::string::npos) << out;
     EXPECT_EQ(c.colliderShape, ColliderShape::AABB);

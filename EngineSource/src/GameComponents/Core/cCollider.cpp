@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -20,6 +21,16 @@ namespace
     constexpr std::uint8_t REPORTED_ZERO_EDGE = 1;
     constexpr std::uint8_t REPORTED_SHAPE = 2;
     constexpr std::uint8_t REPORTED_VERTEX_COUNT = 4;
+
+    // A JSON number as a float, saturated instead of converted out of range (undefined behaviour).
+    float ToFloat(const rapidjson::Value& number)
+    {
+        constexpr double MAX_FLOAT = std::numeric_limits<float>::max();
+        const double d = number.GetDouble();
+        return d > MAX_FLOAT ? std::numeric_limits<float>::max()
+               : d < -MAX_FLOAT ? -std::numeric_limits<float>::max()
+                                : static_cast<float>(d);
+    }
 
     void ReportOnce(cCollider& c, std::uint8_t bit, const std::string& message)
     {
@@ -199,7 +210,7 @@ bool Deserialize<cCollider>(cCollider& c, const std::string& prefix)
             const rapidjson::Value& point = (*list)[i];
             if (point.IsArray() && point.Size() >= 3 && point[0].IsNumber() && point[1].IsNumber() &&
                 point[2].IsNumber())
-                c.vertices[i] = MathLib::Vector3D(point[0].GetFloat(), point[1].GetFloat(), point[2].GetFloat());
+                c.vertices[i] = MathLib::Vector3D(ToFloat(point[0]), ToFloat(point[1]), ToFloat(point[2]));
         }
     }
     ReadEnum(prefix, "Collider Shape", c.colliderShape);
