@@ -83,11 +83,11 @@ namespace
         {
             for (const Box& b : boxes)
             {
-                TestSupport::BodySpec spec;
-                spec.position = MathLib::Vector3D(b.x, b.y, 1.0f);
-                spec.scale = MathLib::Vector3D(2 * b.hx, 2 * b.hy, 0.0f);
-                spec.type = b.dynamic ? BodyType::Dynamic : BodyType::Static;
-                const Entity e = scene.Add(spec);
+                TestSupport::BodyDesc desc;
+                desc.position = MathLib::Vector3D(b.x, b.y, 1.0f);
+                desc.scale = MathLib::Vector3D(2 * b.hx, 2 * b.hy, 0.0f);
+                desc.type = b.dynamic ? BodyType::Dynamic : BodyType::Static;
+                const Entity e = scene.Add(desc);
                 scene.Body(e).Velocity = MathLib::Vector3D(b.vx, 0, 0);
                 scene.Body(e).SetMaterialData(1.0f, RESTITUTION, FRICTION, FRICTION);
                 entities.push_back(e);

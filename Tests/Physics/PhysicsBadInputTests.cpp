@@ -16,15 +16,15 @@
 #include <string>
 
 using MathLib::Vector3D;
-using TestSupport::BodySpec;
+using TestSupport::BodyDesc;
 
 namespace
 {
     bool Finite(const Vector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-    BodySpec Spec(float x, float y, BodyType type, Vector3D scale = Vector3D(1, 1, 0))
+    BodyDesc Desc(float x, float y, BodyType type, Vector3D scale = Vector3D(1, 1, 0))
     {
-        BodySpec s;
+        BodyDesc s;
         s.position = Vector3D(x, y, 1);
         s.scale = scale;
         s.type = type;
@@ -90,11 +90,11 @@ TEST(ColliderJson, OverlongVertexListsAndWrongTypesAreCutOrIgnored)
 
 TEST_F(PhysicsBadInput, ShapeValuesOutsideTheEnumerationAreNeverTested)
 {
-    const Entity floor = scene.Add(Spec(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
+    const Entity floor = scene.Add(Desc(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
     std::vector<Entity> odd;
     for (int value : {4, 9, -1})
     {
-        odd.push_back(scene.Add(Spec(static_cast<float>(value), 0.9f, BodyType::Dynamic)));
+        odd.push_back(scene.Add(Desc(static_cast<float>(value), 0.9f, BodyType::Dynamic)));
         scene.Collider(odd.back()).colliderShape = static_cast<ColliderShape>(value);
     }
     const std::string out = StepQuietly(30);
@@ -111,17 +111,17 @@ TEST_F(PhysicsBadInput, ShapeValuesOutsideTheEnumerationAreNeverTested)
 
 TEST_F(PhysicsBadInput, ZeroSizeCollidersGetZeroNormalsAndNoNaN)
 {
-    scene.Add(Spec(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
+    scene.Add(Desc(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
     std::vector<Entity> flat;
     for (ColliderShape shape : {ColliderShape::AABB, ColliderShape::POLY, ColliderShape::Circle})
     {
-        flat.push_back(scene.Add(Spec(static_cast<float>(flat.size()), 0.5f, BodyType::Dynamic)));
+        flat.push_back(scene.Add(Desc(static_cast<float>(flat.size()), 0.5f, BodyType::Dynamic)));
         cCollider& c = scene.Collider(flat.back());
         c.colliderShape = shape;
         c.SetMinExtent(Vector3D(-0.5f, 0, 0));
         c.SetMaxExtent(Vector3D(0.5f, 0, 0)); // no height
     }
-    const Entity point = scene.Add(Spec(4, 0.5f, BodyType::Dynamic));
+    const Entity point = scene.Add(Desc(4, 0.5f, BodyType::Dynamic));
     scene.Collider(point).SetMinExtent(Vector3D());
     scene.Collider(point).SetMaxExtent(Vector3D());
     const std::string out = StepQuietly(60);
@@ -134,11 +134,11 @@ TEST_F(PhysicsBadInput, ZeroSizeCollidersGetZeroNormalsAndNoNaN)
 
 TEST_F(PhysicsBadInput, DynamicBodyWithoutPositiveMassIsReportedOnceAndStaysPut)
 {
-    const Entity floor = scene.Add(Spec(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
-    const Entity weightless = scene.Add(Spec(-2, 0.9f, BodyType::Dynamic));
+    const Entity floor = scene.Add(Desc(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
+    const Entity weightless = scene.Add(Desc(-2, 0.9f, BodyType::Dynamic));
     scene.Body(weightless).materialData.density = 0.0f;
-    const Entity inverted = scene.Add(Spec(2, 0.9f, BodyType::Dynamic, Vector3D(-1, 1, 0)));
-    const Entity faller = scene.Add(Spec(-2, 1.85f, BodyType::Dynamic)); // lands on the weightless one
+    const Entity inverted = scene.Add(Desc(2, 0.9f, BodyType::Dynamic, Vector3D(-1, 1, 0)));
+    const Entity faller = scene.Add(Desc(-2, 1.85f, BodyType::Dynamic)); // lands on the weightless one
     TestSupport::AssertionWatch watch;
     scene.Step(60);
     EXPECT_EQ(watch.Fired(), 2u) << "once per body";
@@ -160,14 +160,14 @@ TEST_F(PhysicsBadInput, DynamicBodyWithoutPositiveMassIsReportedOnceAndStaysPut)
 
 TEST_F(PhysicsBadInput, SpriteResetWithoutASpriteKeepsTheSize)
 {
-    const Entity bare = scene.Add(Spec(0, 0, BodyType::Static));
+    const Entity bare = scene.Add(Desc(0, 0, BodyType::Static));
     scene.Collider(bare).resetColliderToSprite = true;
     const std::string out = StepQuietly(1);
     EXPECT_NE(out.find("[Collider]: entity " + std::to_string(bare) + " has no sprite"), std::string::npos) << out;
     EXPECT_FALSE(scene.Collider(bare).resetColliderToSprite);
     EXPECT_EQ(scene.Collider(bare).AABB.MaxExtent, Vector3D(0.5f, 0.5f, 0));
 
-    const Entity drawn = scene.Add(Spec(5, 0, BodyType::Static));
+    const Entity drawn = scene.Add(Desc(5, 0, BodyType::Static));
     auto sprite = std::make_unique<cSprite>();
     sprite->Dimension = MathLib::Vector2D(1024, 256);
     sprite->MaxUV = MathLib::Vector2D(0.5f, 1);

@@ -18,7 +18,7 @@
 #include <vector>
 
 using MathLib::Vector3D;
-using TestSupport::BodySpec;
+using TestSupport::BodyDesc;
 using TestSupport::PhysicsScene;
 
 namespace
@@ -89,10 +89,10 @@ namespace
         return h;
     }
 
-    BodySpec Spec(float x, float y, BodyType type, ColliderShape shape = ColliderShape::AABB,
+    BodyDesc Desc(float x, float y, BodyType type, ColliderShape shape = ColliderShape::AABB,
                   Vector3D scale = Vector3D(1, 1, 0))
     {
-        BodySpec s;
+        BodyDesc s;
         s.position = Vector3D(x, y, 1);
         s.scale = scale;
         s.type = type;
@@ -104,12 +104,12 @@ namespace
     std::vector<Entity> BuildMixedScene(PhysicsScene& scene)
     {
         std::vector<Entity> bodies;
-        bodies.push_back(scene.Add(Spec(0, 0, BodyType::Static, ColliderShape::AABB, Vector3D(20, 1, 0))));
+        bodies.push_back(scene.Add(Desc(0, 0, BodyType::Static, ColliderShape::AABB, Vector3D(20, 1, 0))));
         for (int i = 0; i < 12; ++i)
         {
             const float x = -3.0f + 0.55f * static_cast<float>(i);
             const float y = 1.5f + 0.9f * static_cast<float>(i % 4);
-            BodySpec s = Spec(x, y, BodyType::Dynamic, i % 3 == 0 ? ColliderShape::Circle : ColliderShape::AABB);
+            BodyDesc s = Desc(x, y, BodyType::Dynamic, i % 3 == 0 ? ColliderShape::Circle : ColliderShape::AABB);
             if (i % 3 == 2)
             {
                 s.rotate = RotateType::Rotatable;
@@ -124,10 +124,10 @@ namespace
     std::vector<Entity> BuildStack(PhysicsScene& scene)
     {
         std::vector<Entity> bodies;
-        bodies.push_back(scene.Add(Spec(0, 0, BodyType::Static, ColliderShape::AABB, Vector3D(10, 1, 0))));
+        bodies.push_back(scene.Add(Desc(0, 0, BodyType::Static, ColliderShape::AABB, Vector3D(10, 1, 0))));
         const float offsets[] = {0.0f, 0.125f, -0.125f, 0.0625f, 0.0f};
         for (int i = 0; i < 5; ++i)
-            bodies.push_back(scene.Add(Spec(offsets[i], 1.0f + 1.0625f * static_cast<float>(i), BodyType::Dynamic)));
+            bodies.push_back(scene.Add(Desc(offsets[i], 1.0f + 1.0625f * static_cast<float>(i), BodyType::Dynamic)));
         return bodies;
     }
 

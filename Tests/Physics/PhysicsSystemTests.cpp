@@ -19,13 +19,13 @@
 #include <vector>
 
 using MathLib::Vector3D;
-using TestSupport::BodySpec;
+using TestSupport::BodyDesc;
 
 namespace
 {
-    BodySpec Spec(float x, float y, BodyType type, Vector3D scale = Vector3D(1, 1, 0))
+    BodyDesc Desc(float x, float y, BodyType type, Vector3D scale = Vector3D(1, 1, 0))
     {
-        BodySpec s;
+        BodyDesc s;
         s.position = Vector3D(x, y, 1);
         s.scale = scale;
         s.type = type;
@@ -50,7 +50,7 @@ namespace
 
 TEST_F(PhysicsStep, ForcesAndDampingActTwicePerStep)
 {
-    BodySpec s = Spec(0, 0, BodyType::Dynamic);
+    BodyDesc s = Desc(0, 0, BodyType::Dynamic);
     const Entity e = scene.Add(s);
     scene.Body(e).GravityScale = 0.0f;
     scene.Body(e).AddForce(Vector3D(60, 0, 0)); // mass 1: 1 unit/s per velocity step
@@ -63,8 +63,8 @@ TEST_F(PhysicsStep, ForcesAndDampingActTwicePerStep)
     EXPECT_FLOAT_EQ(scene.Body(e).Velocity.x, v * 0.99f * 0.99f) << "no force: damping only";
 
     // A static body loses a given velocity without moving; a kinematic one keeps it.
-    const Entity wall = scene.Add(Spec(5, 0, BodyType::Static));
-    const Entity lift = scene.Add(Spec(10, 0, BodyType::Kinematic));
+    const Entity wall = scene.Add(Desc(5, 0, BodyType::Static));
+    const Entity lift = scene.Add(Desc(10, 0, BodyType::Kinematic));
     scene.Body(wall).Velocity = Vector3D(3, 0, 0);
     scene.Body(lift).Velocity = Vector3D(0, 6, 0);
     scene.Transform(wall).dirty = false;
@@ -79,10 +79,10 @@ TEST_F(PhysicsStep, ForcesAndDampingActTwicePerStep)
 
 TEST_F(PhysicsStep, RotationRulesFollowTheBody)
 {
-    BodySpec fixed = Spec(0, 0, BodyType::Dynamic);
+    BodyDesc fixed = Desc(0, 0, BodyType::Dynamic);
     fixed.rotation = 0.7f;
     const Entity upright = scene.Add(fixed);
-    BodySpec turning = Spec(5, 0, BodyType::Dynamic);
+    BodyDesc turning = Desc(5, 0, BodyType::Dynamic);
     turning.rotate = RotateType::Rotatable;
     turning.rotation = 0.5f;
     const Entity spinner = scene.Add(turning);
@@ -97,14 +97,14 @@ TEST_F(PhysicsStep, RotationRulesFollowTheBody)
 
 TEST_F(PhysicsStep, ColliderIsRebuiltAroundTheBody)
 {
-    const Entity e = scene.Add(Spec(3, 2, BodyType::Static));
+    const Entity e = scene.Add(Desc(3, 2, BodyType::Static));
     scene.Step();
     const cCollider& c = scene.Collider(e);
     EXPECT_EQ(c.AABB.Min, Vector3D(2.5f, 1.5f, 1));
     EXPECT_EQ(c.AABB.Max, Vector3D(3.5f, 2.5f, 1));
     EXPECT_EQ(c.entityID, e);
 
-    const Entity moved = scene.Add(Spec(5, 5, BodyType::Static));
+    const Entity moved = scene.Add(Desc(5, 5, BodyType::Static));
     scene.Collider(moved).SetMinExtent(Vector3D(-1, 0, 0));
     scene.Collider(moved).SetMaxExtent(Vector3D(1, 2, 0));
     scene.Collider(moved).extentOffset = 2.0f;
@@ -144,16 +144,16 @@ TEST_F(PhysicsStep, DetectionRecordsTriggersAndImmovablePairsButDoesNotResolveTh
         SCOPED_TRACE(c.name);
         ecs.WorldAt(0).DestroyAllEntities();
         scene.physics->SetUseAABBTree(c.useTree);
-        const Entity player = scene.Add(Spec(0, 0, BodyType::Dynamic), "Player");
-        BodySpec zone = Spec(0, 0.5f, BodyType::Static);
+        const Entity player = scene.Add(Desc(0, 0, BodyType::Dynamic), "Player");
+        BodyDesc zone = Desc(0, 0.5f, BodyType::Static);
         zone.trigger = true;
         const Entity trigger = scene.Add(zone, "Zone");
-        const Entity wallA = scene.Add(Spec(20, 0, BodyType::Static), "Wall A");
-        scene.Add(Spec(20.5f, 0, BodyType::Static), "Wall B");
-        const Entity lift = scene.Add(Spec(40, 0, BodyType::Kinematic), "Lift");
-        const Entity post = scene.Add(Spec(40.5f, 0, BodyType::Static), "Post");
-        const Entity crate = scene.Add(Spec(60, 0, BodyType::Dynamic), "Crate");
-        const Entity carrier = scene.Add(Spec(60.5f, 0, BodyType::Kinematic), "Carrier");
+        const Entity wallA = scene.Add(Desc(20, 0, BodyType::Static), "Wall A");
+        scene.Add(Desc(20.5f, 0, BodyType::Static), "Wall B");
+        const Entity lift = scene.Add(Desc(40, 0, BodyType::Kinematic), "Lift");
+        const Entity post = scene.Add(Desc(40.5f, 0, BodyType::Static), "Post");
+        const Entity crate = scene.Add(Desc(60, 0, BodyType::Dynamic), "Crate");
+        const Entity carrier = scene.Add(Desc(60.5f, 0, BodyType::Kinematic), "Carrier");
         for (Entity e : {player, crate})
             scene.Body(e).GravityScale = 0.0f;
         scene.Step();
@@ -183,7 +183,7 @@ TEST_F(PhysicsStep, ContactsFollowTheColliderStorageSlots)
     // Colliders are stored 3, 1, 2.
     for (Entity e : {e3, e1, e2})
     {
-        scene.AddTo(e, Spec(0.1f * static_cast<float>(e), 0, BodyType::Dynamic));
+        scene.AddTo(e, Desc(0.1f * static_cast<float>(e), 0, BodyType::Dynamic));
         scene.Body(e).GravityScale = 0.0f;
     }
     scene.Step();
@@ -199,10 +199,10 @@ TEST_F(PhysicsStep, ContactsFollowTheColliderStorageSlots)
 
 TEST_F(PhysicsStep, GroundedOnlyOnSolidContactsFromBelow)
 {
-    const Entity floor = scene.Add(Spec(0, 0, BodyType::Static, Vector3D(10, 1, 0)), "Floor");
-    const Entity box = scene.Add(Spec(0, 0.99f, BodyType::Dynamic), "Box");
-    const Entity wall = scene.Add(Spec(-3.99f, 1.5f, BodyType::Static), "Wall");
-    const Entity leaner = scene.Add(Spec(-3, 1.5f, BodyType::Dynamic), "Leaner");
+    const Entity floor = scene.Add(Desc(0, 0, BodyType::Static, Vector3D(10, 1, 0)), "Floor");
+    const Entity box = scene.Add(Desc(0, 0.99f, BodyType::Dynamic), "Box");
+    const Entity wall = scene.Add(Desc(-3.99f, 1.5f, BodyType::Static), "Wall");
+    const Entity leaner = scene.Add(Desc(-3, 1.5f, BodyType::Dynamic), "Leaner");
     scene.Body(leaner).GravityScale = 0.0f;
     scene.Step();
     EXPECT_TRUE(scene.Collider(box).IsGrounded());
@@ -237,11 +237,11 @@ TEST_F(PhysicsStep, CulledBodiesWaitOutsideTheView)
     Camera camera(1280, 720);
     auto cameras = ecs.WorldAt(0).GetSystemManager().GetSystem<CameraSystem>();
 
-    const Entity far = scene.Add(Spec(10, 0, BodyType::Dynamic));
-    BodySpec always = Spec(-10, 0, BodyType::Dynamic);
+    const Entity far = scene.Add(Desc(10, 0, BodyType::Dynamic));
+    BodyDesc always = Desc(-10, 0, BodyType::Dynamic);
     always.cullable = false;
     const Entity kept = scene.Add(always);
-    const Entity near = scene.Add(Spec(4, 0, BodyType::Dynamic)); // inside 1.5 x half view + half box
+    const Entity near = scene.Add(Desc(4, 0, BodyType::Dynamic)); // inside 1.5 x half view + half box
     scene.Body(far).Velocity = Vector3D(0, -1, 0);
 
     scene.Step();
@@ -273,8 +273,8 @@ TEST_F(PhysicsStep, CulledBodiesWaitOutsideTheView)
 
 TEST_F(PhysicsStep, PausedBodiesFollowTheirTransformsButDoNotFall)
 {
-    const Entity floor = scene.Add(Spec(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
-    const Entity box = scene.Add(Spec(0, 0.99f, BodyType::Dynamic));
+    const Entity floor = scene.Add(Desc(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
+    const Entity box = scene.Add(Desc(0, 0.99f, BodyType::Dynamic));
     scene.Step();
     ASSERT_TRUE(scene.Collider(box).IsGrounded());
     scene.physics->paused = true;
@@ -293,8 +293,8 @@ TEST_F(PhysicsStep, PausedBodiesFollowTheirTransformsButDoNotFall)
 
 TEST_F(PhysicsStep, DroppedBoxComesToRestOnTheFloor)
 {
-    scene.Add(Spec(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
-    const Entity box = scene.Add(Spec(0, 2, BodyType::Dynamic));
+    scene.Add(Desc(0, 0, BodyType::Static, Vector3D(10, 1, 0)));
+    const Entity box = scene.Add(Desc(0, 2, BodyType::Dynamic));
     int grounded = 0;
     float deepest = 0.0f, highest = 0.0f;
     for (int step = 0; step < 300; ++step)
@@ -316,7 +316,7 @@ TEST_F(PhysicsStep, DroppedBoxComesToRestOnTheFloor)
 TEST_F(PhysicsStep, BodiesAndCollidersSurviveSaveAndReload)
 {
     TestSupport::SceneTestAssets assets;
-    const Entity e = scene.Add(Spec(1.5f, -2.25f, BodyType::Kinematic, Vector3D(2, 3, 0)));
+    const Entity e = scene.Add(Desc(1.5f, -2.25f, BodyType::Kinematic, Vector3D(2, 3, 0)));
     cRigidBody& b = scene.Body(e);
     b.Velocity = Vector3D(0.5f, -4, 0);
     b.AngularVelocity = 1.25f;

@@ -13,7 +13,7 @@
 
 namespace TestSupport
 {
-    struct BodySpec
+    struct BodyDesc
     {
         MathLib::Vector3D position{0.0f, 0.0f, 1.0f};
         MathLib::Vector3D scale{1.0f, 1.0f, 0.0f};
@@ -31,29 +31,29 @@ namespace TestSupport
         explicit PhysicsScene(World& world) : world(world), physics(world.GetSystemManager().GetSystem<PhysicsSystem>()) {}
 
         // An entity with a transform, a body and a collider sized to the body's scale.
-        Entity Add(const BodySpec& spec, const std::string& name = "Body")
+        Entity Add(const BodyDesc& desc, const std::string& name = "Body")
         {
             const Entity e = world.CreateEntity(name, true);
-            AddTo(e, spec);
+            AddTo(e, desc);
             return e;
         }
 
         // The same components on an entity that exists already.
-        void AddTo(Entity e, const BodySpec& spec)
+        void AddTo(Entity e, const BodyDesc& desc)
         {
             auto transform = std::make_unique<cTransform>();
-            transform->SetGlobalPosition(spec.position, true);
-            transform->SetGlobalScale(spec.scale);
-            transform->SetGlobalRotation(spec.rotation);
+            transform->SetGlobalPosition(desc.position, true);
+            transform->SetGlobalScale(desc.scale);
+            transform->SetGlobalRotation(desc.rotation);
             auto body = std::make_unique<cRigidBody>();
-            body->BodyType = spec.type;
-            body->RotateType = spec.rotate;
-            body->isCullable = spec.cullable;
+            body->BodyType = desc.type;
+            body->RotateType = desc.rotate;
+            body->isCullable = desc.cullable;
             auto collider = std::make_unique<cCollider>();
-            collider->colliderShape = spec.shape;
-            collider->isTrigger = spec.trigger;
-            collider->SetMaxExtent(spec.scale * 0.5f);
-            collider->SetMinExtent(-(spec.scale * 0.5f));
+            collider->colliderShape = desc.shape;
+            collider->isTrigger = desc.trigger;
+            collider->SetMaxExtent(desc.scale * 0.5f);
+            collider->SetMinExtent(-(desc.scale * 0.5f));
             world.AddComponent<cTransform>(e, std::move(transform));
             world.AddComponent<cRigidBody>(e, std::move(body));
             world.AddComponent<cCollider>(e, std::move(collider));
