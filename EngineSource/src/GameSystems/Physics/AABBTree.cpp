@@ -221,21 +221,14 @@ std::vector<ColliderPair> BuildBroadPhaseTree(const std::vector<cCollider*>& col
     {
         found.clear();
         tree.FindOverlaps(*collider, found);
+        // Overlap is symmetric, so every pair is also found from its lower entity's side:
+        // keeping it from that side alone lists it once.
         for (cCollider* other : found)
-        {
-            cCollider* first = collider->entityID < other->entityID ? collider : other;
-            cCollider* second = first == collider ? other : collider;
-            pairs.push_back(ColliderPair{first, second, slot(first), slot(second)});
-        }
+            if (collider->entityID < other->entityID)
+                pairs.push_back(ColliderPair{collider, other, slot(collider), slot(other)});
     }
-    // Each pair is found from both sides: sort by slots, keep one.
     std::sort(pairs.begin(), pairs.end(), [](const ColliderPair& a, const ColliderPair& b) {
         return a.firstSlot != b.firstSlot ? a.firstSlot < b.firstSlot : a.secondSlot < b.secondSlot;
     });
-    pairs.erase(std::unique(pairs.begin(), pairs.end(),
-                            [](const ColliderPair& a, const ColliderPair& b) {
-                                return a.first == b.first && a.second == b.second;
-                            }),
-                pairs.end());
     return pairs;
 }
