@@ -103,10 +103,11 @@ void AABBTree::PlaceLeaf(std::int64_t leaf)
 {
     {
         const AABBTreeNode& node = nodes[static_cast<std::size_t>(leaf)];
-        const bool free = ENGINE_ASSERT(node.parentNodeIndex == null_node && "Node is occupied!") &
-                          ENGINE_ASSERT(node.leftNodeIndex == null_node && "Node is occupied!") &
-                          ENGINE_ASSERT(node.rightNodeIndex == null_node && "Node is occupied!");
-        if (!free)
+        // Each of the three is checked and reported on its own.
+        const bool noParent = ENGINE_ASSERT(node.parentNodeIndex == null_node && "Node is occupied!");
+        const bool noLeft = ENGINE_ASSERT(node.leftNodeIndex == null_node && "Node is occupied!");
+        const bool noRight = ENGINE_ASSERT(node.rightNodeIndex == null_node && "Node is occupied!");
+        if (!(noParent && noLeft && noRight))
             return;
     }
     if (rootIndex == null_node)
