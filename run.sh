@@ -6,7 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 JOBS=$(nproc 2>/dev/null || echo 4)
 
-bash Tools/install-deps.sh run
+if [ "${1:-}" = "bench" ]; then
+    bash Tools/install-deps.sh bench
+else
+    bash Tools/install-deps.sh run
+fi
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVITANE_BENCH=ON >/dev/null
 cmake --build build/release -j "$JOBS"

@@ -57,6 +57,12 @@ fi
 TSAN_OPTIONS="halt_on_error=1" "${NO_ASLR[@]}" ctest --test-dir build/tsan --output-on-failure -j "$JOBS" \
     --no-tests=ignore
 
+echo "== Build: physics determinism tests in Release =="
+cmake -S . -B build/determinism -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBREVITANE_TESTS=ON -DBREVITANE_DETERMINISM_TESTS_ONLY=ON >/dev/null
+cmake --build build/determinism -j "$JOBS"
+ctest --test-dir build/determinism --output-on-failure -j "$JOBS"
+
 if [ -x Tools/run-fuzzers.sh ]; then
     echo "== Fuzzing =="
     bash Tools/run-fuzzers.sh

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing.
-# Usage: Tools/install-deps.sh [run|test]
+# Usage: Tools/install-deps.sh [run|test|bench]
 set -euo pipefail
 
 RUN_PACKAGES=(cmake ninja-build g++ pkg-config
@@ -8,10 +8,15 @@ RUN_PACKAGES=(cmake ninja-build g++ pkg-config
     libsdl2-dev libsndfile1-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
     xvfb xauth)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+# The measured reference of the physics benchmark; only `./run.sh bench` needs it.
+BENCH_PACKAGES=(libbox2d-dev)
 
 packages=("${RUN_PACKAGES[@]}")
 if [ "${1:-run}" = "test" ]; then
     packages+=("${TEST_PACKAGES[@]}")
+fi
+if [ "${1:-run}" = "bench" ]; then
+    packages+=("${BENCH_PACKAGES[@]}")
 fi
 # Benchmarks are built with the run configuration.
 packages+=(libbenchmark-dev)

@@ -4,6 +4,8 @@
 #include "Architecture/ECS/System.h"
 #include "Architecture/ECS/SystemSignature.h"
 
+class Camera;
+
 class CameraSystem : public System
 {
 public:
@@ -15,4 +17,11 @@ public:
     void Render() override {}
     void OnEntityAdded(Entity) override {}
     void OnEntityRemoved(Entity) override {}
+
+    // The camera published for rendering this frame; null while the world has no camera entity.
+    Camera* GetCurrentCamera() const { return currentCamera; }
+    void SetCurrentCamera(Camera* camera) { currentCamera = camera; }
+
+private:
+    Camera* currentCamera = nullptr; // not owned
 };

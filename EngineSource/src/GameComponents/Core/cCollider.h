@@ -5,7 +5,10 @@
 #include "Math/Vector3D.h"
 
 #include <array>
+#include <string>
 #include <unordered_map>
+
+class cRigidBody;
 
 enum class ColliderShape : std::int32_t
 {
@@ -33,6 +36,29 @@ public:
     void SetMinExtent(const MathLib::Vector3D& v) { AABB.MinExtent = v; }
     void SetMaxExtent(const MathLib::Vector3D& v) { AABB.MaxExtent = v; }
 
+    // Start of every physics step in which the body takes part.
+    void ResetContacts()
+    {
+        isCollided = false;
+        contactMap.clear();
+    }
+    // Rebuilds position, extents, bounding box, world polygon, normals and radius from the body.
+    void UpdateFromBody(const cRigidBody& body);
+    // Resting on a solid collider: a contact from below whose other collider is no trigger.
+    bool IsGrounded() const;
+    // Touching an entity of that name in the last detection pass (triggers count).
+    bool IsCollidingWithName(const std::string& name) const;
+
+    // VerticesCount limited to the arrays.
+    std::uint32_t UsedVertexCount() const { return VerticesCount < MAX_VERTICES ? VerticesCount : MAX_VERTICES; }
+    // The shape as the tests see it: values outside None..POLY count as None.
+    ColliderShape TestedShape() const
+    {
+        const auto value = static_cast<std::int32_t>(colliderShape);
+        return value >= 0 && value < static_cast<std::int32_t>(ColliderShape::SHAPE_COUNT) ? colliderShape
+                                                                                         : ColliderShape::None;
+    }
+
     MathLib::Vector3D Position;
     MathLib::Vector3D Extents;
     float extentOffset = 1.0f;
@@ -51,6 +77,8 @@ public:
     Entity entityID = 0;
     // Other entity -> contact normal pointing from that entity's collider toward this one.
     std::unordered_map<Entity, MathLib::Vector3D> contactMap;
+    // Run-time: bad-data reports already made for this collider (one line each).
+    std::uint8_t reported = 0;
 
     static std::array<MathLib::Vector3D, MAX_VERTICES> DefaultVertices()
     {

@@ -1,0 +1,421 @@
+#include "GameSystems/Physics/Collision.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+using MathLib::Vector3D;
+using MathLib::Vector3DCross2D;
+using MathLib::Vector3DCrossScalar;
+using MathLib::Vector3DDotProduct;
+using MathLib::Vector3DLength;
+using MathLib::Vector3DSquareLength;
+
+namespace
+{
+    // v divided by its length; zero for a vector too short to have a direction.
+    Vector3D SafeNormalize(const Vector3D& v)
+    {
+        const float length = Vector3DLength(v);
+        return length > FLT_EPSILON ? v / length : Vector3D();
+    }
+
+    // Polygons with fewer than three vertices have no area and never collide.
+    constexpr std::uint32_t MIN_POLYGON_VERTICES = 3;
+
+    void OnePoint(CollisionContact& contact, const cCollider& a, const cCollider& b, const Vector3D& position,
+                  const Vector3D& normal, float penetration)
+    {
+        contact.points[0].position = position;
+        contact.points[0].normal = normal;
+        contact.points[0].penetration = penetration;
+        contact.pointCount = 1;
+        contact.entityA = a.entityID;
+        contact.entityB = b.entityID;
+    }
+
+    bool Rotates(const cRigidBody& body) { return body.RotateType == RotateType::Rotatable; }
+
+    // Velocity of a body's point at lever arm r (a non-rotating body's spin counts as 0).
+    Vector3D PointVelocity(const cRigidBody& body, const Vector3D& r)
+    {
+        return Rotates(body) ? body.Velocity + Vector3DCrossScalar(body.AngularVelocity, r) : body.Velocity;
+    }
+
+    void ApplyImpulse(cRigidBody& a, cRigidBody& b, const Vector3D& rA, const Vector3D& rB, const Vector3D& impulse)
+    {
+        a.Velocity -= impulse * a.massData.invMass;
+        b.Velocity += impulse * b.massData.invMass;
+        if (Rotates(a))
+            a.AngularVelocity -= Vector3DCross2D(rA, impulse) * a.massData.invInertia;
+        if (Rotates(b))
+            b.AngularVelocity += Vector3DCross2D(rB, impulse) * b.massData.invInertia;
+    }
+}
+
+namespace Collision
+{
+    const ShapeTable& Tests()
+    {
+        static const ShapeTable table = [] {
+            ShapeTable t{};
+            constexpr int C = static_cast<int>(ColliderShape::Circle);
+            constexpr int A = static_cast<int>(ColliderShape::AABB);
+            constexpr int P = static_cast<int>(ColliderShape::POLY);
+            t[C * 4 + C] = &CollideCircleCircle;
+            t[C * 4 + A] = &CollideCircleAABB;
+            t[C * 4 + P] = &CollideCirclePolygon;
+            t[A * 4 + C] = &CollideAABBCircle;
+            t[A * 4 + A] = &CollideAABBAABB;
+            t[A * 4 + P] = &CollidePolygonPair;
+            t[P * 4 + C] = &CollidePolygonCircle;
+            t[P * 4 + A] = &CollidePolygonPair;
+            t[P * 4 + P] = &CollidePolygons;
+            return t;
+        }();
+        return table;
+    }
+
+    bool CollideShapes(const ShapeTable& table, const cCollider& first, const cCollider& second,
+                       CollisionContact& contact)
+    {
+        const ColliderShape a = first.TestedShape();
+        const ColliderShape b = second.TestedShape();
+        if (a == ColliderShape::None || b == ColliderShape::None)
+            return false;
+        const ShapeTest test = table[static_cast<std::size_t>(a) * 4 + static_cast<std::size_t>(b)];
+        return test ? test(first, second, contact) : false;
+    }
+
+    bool CollideCircleCircle(const cCollider& a, const cCollider& b, CollisionContact& contact)
+    {
+        const Vector3D d = b.Position - a.Position;
+        const float reach = a.radius + b.radius;
+        const float squared = Vector3DSquareLength(d);
+        if (squared > reach * reach)
+            return false;
+        const float dist = std::sqrt(squared);
+        if (dist == 0.0f)
+            OnePoint(contact, a, b, a.Position, Vector3D(1.0f, 0.0f, 0.0f), a.radius);
+        else
+        {
+            const Vector3D normal = d / dist;
+            OnePoint(contact, a, b, a.Position + normal * a.radius, normal, reach - dist);
+        }
+        return true;
+    }
+
+    bool CollideCircleAABB(const cCollider& circle, const cCollider& box, CollisionContact& contact)
+    {
+        const Vector3D& p = circle.Position;
+        const float r = circle.radius;
+        Vector3D closest = p;
+        closest.x = std::min(std::max(closest.x, box.AABB.Min.x), box.AABB.Max.x);
+        closest.y = std::min(std::max(closest.y, box.AABB.Min.y), box.AABB.Max.y);
+        const Vector3D diff = p - closest;
+        const float squared = Vector3DSquareLength(diff);
+        if (squared > r * r)
+            return false;
+        if (squared != 0.0f)
+        {
+            // Centre outside: the contact lies at the box point nearest the centre.
+            const float length = std::sqrt(squared);
+            const Vector3D u = diff / length;
+            OnePoint(contact, circle, box, closest, -u, r - length);
+            return true;
+        }
+        const Vector3D d = p - box.Position;
+        const float ox = box.Extents.x - std::fabs(d.x);
+        const float oy = box.Extents.y - std::fabs(d.y);
+        float depth;
+        Vector3D normal;
+        if (oy > ox)
+        {
+            depth = ox;
+            normal = d.x < 0.0f ? Vector3D(1.0f, 0.0f, 0.0f) : Vector3D(-1.0f, 0.0f, 0.0f);
+        }
+        else
+        {
+            depth = oy;
+            normal = d.y < 0.0f ? Vector3D(0.0f, 1.0f, 0.0f) : Vector3D(0.0f, -1.0f, 0.0f);
+        }
+        OnePoint(contact, circle, box, p - normal * depth, normal, depth + r);
+        return true;
+    }
+
+    bool CollideAABBCircle(const cCollider& box, const cCollider& circle, CollisionContact& contact)
+    {
+        return CollideCircleAABB(circle, box, contact);
+    }
+
+    bool CollideCirclePolygon(const cCollider& circle, const cCollider& polygon, CollisionContact& contact)
+    {
+        const std::uint32_t n = polygon.UsedVertexCount();
+        if (n < MIN_POLYGON_VERTICES)
+            return false;
+        const Vector3D& p = circle.Position;
+        const float r = circle.radius;
+        float separation = -std::numeric_limits<float>::infinity();
+        std::uint32_t face = 0;
+        for (std::uint32_t i = 0; i < n; ++i)
+        {
+            const float s = Vector3DDotProduct(polygon.faceNormals[i], p - polygon.worldVertices[i]);
+            if (s > r)
+                return false;
+            if (s > separation)
+            {
+                separation = s;
+                face = i;
+            }
+        }
+        const Vector3D& e1 = polygon.worldVertices[face];
+        const Vector3D& e2 = polygon.worldVertices[face + 1 < n ? face + 1 : 0];
+        if (separation < 0.0001f)
+        {
+            const Vector3D normal = -polygon.faceNormals[face];
+            OnePoint(contact, circle, polygon, p + normal * r, normal, r);
+            return true;
+        }
+        const float penetration = r - separation;
+        const float t1 = Vector3DDotProduct(p - e1, e2 - e1);
+        const float t2 = Vector3DDotProduct(p - e2, e1 - e2);
+        if (t1 <= 0.0f || t2 <= 0.0f)
+        {
+            const Vector3D& corner = t1 <= 0.0f ? e1 : e2;
+            if (Vector3DSquareLength(p - corner) > r * r)
+                return false;
+            OnePoint(contact, circle, polygon, corner, SafeNormalize(corner - p), penetration);
+            return true;
+        }
+        if (Vector3DDotProduct(p - e1, polygon.faceNormals[face]) > r)
+            return false;
+        const Vector3D normal = -polygon.faceNormals[face];
+        OnePoint(contact, circle, polygon, p + normal * r, normal, penetration);
+        return true;
+    }
+
+    bool CollidePolygonCircle(const cCollider& polygon, const cCollider& circle, CollisionContact& contact)
+    {
+        return CollideCirclePolygon(circle, polygon, contact);
+    }
+
+    float LeastPenetrationFace(const cCollider& a, const cCollider& b, std::uint32_t& face)
+    {
+        const std::uint32_t na = a.UsedVertexCount();
+        const std::uint32_t nb = b.UsedVertexCount();
+        float best = -std::numeric_limits<float>::infinity();
+        face = 0;
+        for (std::uint32_t i = 0; i < na; ++i)
+        {
+            const Vector3D direction = -a.faceNormals[i];
+            std::uint32_t support = 0;
+            float supportDot = -std::numeric_limits<float>::infinity();
+            for (std::uint32_t j = 0; j < nb; ++j)
+            {
+                const float projection = Vector3DDotProduct(b.worldVertices[j], direction);
+                if (projection > supportDot)
+                {
+                    supportDot = projection;
+                    support = j;
+                }
+            }
+            const float d = Vector3DDotProduct(a.faceNormals[i], b.worldVertices[support] - a.worldVertices[i]);
+            if (d > best)
+            {
+                best = d;
+                face = i;
+            }
+        }
+        return best;
+    }
+
+    std::uint32_t ClipSegment(const Vector3D& n, float c, std::array<Vector3D, 2>& segment)
+    {
+        const Vector3D f0 = segment[0];
+        const Vector3D f1 = segment[1];
+        const float d0 = Vector3DDotProduct(n, f0) - c;
+        const float d1 = Vector3DDotProduct(n, f1) - c;
+        std::uint32_t sp = 0;
+        if (d0 <= 0.0f)
+            segment[sp++] = f0;
+        if (d1 <= 0.0f)
+            segment[sp++] = f1;
+        if (d0 * d1 < 0.0f) // exactly one end kept, so at most two points
+            segment[sp++] = f0 + (f1 - f0) * d0 / (d0 - d1);
+        return sp;
+    }
+
+    bool CollidePolygons(const cCollider& a, const cCollider& b, CollisionContact& contact)
+    {
+        if (a.UsedVertexCount() < MIN_POLYGON_VERTICES || b.UsedVertexCount() < MIN_POLYGON_VERTICES)
+            return false;
+        std::uint32_t faceA = 0, faceB = 0;
+        const float penetrationA = LeastPenetrationFace(a, b, faceA);
+        if (penetrationA >= 0.0f)
+            return false;
+        const float penetrationB = LeastPenetrationFace(b, a, faceB);
+        if (penetrationB >= 0.0f)
+            return false;
+
+        // The bias keeps the reference face from flipping between nearly equal candidates.
+        const bool flip = !(penetrationA >= penetrationB * 0.95f + penetrationA * 0.01f);
+        const cCollider& reference = flip ? b : a;
+        const cCollider& incident = flip ? a : b;
+        const std::uint32_t referenceFace = flip ? faceB : faceA;
+        const std::uint32_t nr = reference.UsedVertexCount();
+        const std::uint32_t ni = incident.UsedVertexCount();
+
+        const Vector3D& referenceFaceNormal = reference.faceNormals[referenceFace];
+        std::uint32_t incidentFace = 0;
+        float smallest = std::numeric_limits<float>::infinity();
+        for (std::uint32_t k = 0; k < ni; ++k)
+        {
+            const float d = Vector3DDotProduct(incident.faceNormals[k], referenceFaceNormal);
+            if (d < smallest)
+            {
+                smallest = d;
+                incidentFace = k;
+            }
+        }
+        std::array<Vector3D, 2> segment{incident.worldVertices[incidentFace],
+                                        incident.worldVertices[incidentFace + 1 < ni ? incidentFace + 1 : 0]};
+
+        const Vector3D& e1 = reference.worldVertices[referenceFace];
+        const Vector3D& e2 = reference.worldVertices[referenceFace + 1 < nr ? referenceFace + 1 : 0];
+        const Vector3D side = SafeNormalize(e2 - e1);
+        const Vector3D refNormal(side.y, -side.x, 0.0f);
+        const float refC = Vector3DDotProduct(refNormal, e1);
+
+        if (ClipSegment(-side, -Vector3DDotProduct(side, e1), segment) < 2)
+            return false;
+        if (ClipSegment(side, Vector3DDotProduct(side, e2), segment) < 2)
+            return false;
+
+        const Vector3D normal = flip ? -refNormal : refNormal;
+        contact.points[0].normal = normal;
+        contact.points[1].normal = normal;
+        std::uint32_t count = 0;
+        float depth = 0.0f;
+        const float s0 = Vector3DDotProduct(refNormal, segment[0]) - refC;
+        if (s0 <= 0.0f)
+        {
+            contact.points[0].position = segment[0];
+            depth = -s0;
+            count = 1;
+        }
+        const float s1 = Vector3DDotProduct(refNormal, segment[1]) - refC;
+        if (s1 <= 0.0f)
+        {
+            contact.points[count].position = segment[1];
+            depth = (depth - s1) / static_cast<float>(count + 1);
+            ++count;
+        }
+        contact.pointCount = count;
+        contact.points[0].penetration = depth;
+        contact.entityA = a.entityID;
+        contact.entityB = b.entityID;
+        return true;
+    }
+
+    bool CollidePolygonPair(const cCollider& a, const cCollider& b, CollisionContact& contact)
+    {
+        return CollidePolygons(a, b, contact);
+    }
+
+    bool CollideAABBAABB(const cCollider& a, const cCollider& b, CollisionContact& contact)
+    {
+        if (a.AABB.Max.x < b.AABB.Min.x || b.AABB.Max.x < a.AABB.Min.x || a.AABB.Max.y < b.AABB.Min.y ||
+            b.AABB.Max.y < a.AABB.Min.y)
+            return false;
+        const Vector3D d = b.Position - a.Position;
+        const float ox = a.Extents.x + b.Extents.x - std::fabs(d.x);
+        const float oy = a.Extents.y + b.Extents.y - std::fabs(d.y);
+        if (oy <= ox)
+        {
+            if (d.y >= 0.0f)
+                OnePoint(contact, a, b, a.Position + Vector3D(0.0f, a.Extents.y, 0.0f), Vector3D(0.0f, 1.0f, 0.0f), oy);
+            else
+                OnePoint(contact, a, b, a.Position - Vector3D(0.0f, a.Extents.y, 0.0f), Vector3D(0.0f, -1.0f, 0.0f),
+                         oy);
+        }
+        else
+        {
+            if (d.x >= 0.0f)
+                OnePoint(contact, a, b, a.Position + Vector3D(a.Extents.x, 0.0f, 0.0f), Vector3D(1.0f, 0.0f, 0.0f), ox);
+            else
+                OnePoint(contact, a, b, a.Position - Vector3D(a.Extents.x, 0.0f, 0.0f), Vector3D(-1.0f, 0.0f, 0.0f),
+                         ox);
+        }
+        return true;
+    }
+
+    void ResolveContact(cRigidBody& a, cRigidBody& b, CollisionContact& contact, float dt)
+    {
+        const float s = a.massData.invMass + b.massData.invMass;
+        if (std::fabs(s) <= DEGENERATE_MASS)
+        {
+            a.Velocity = Vector3D();
+            b.Velocity = Vector3D();
+            return;
+        }
+        const float iA = Rotates(a) ? a.massData.invInertia : 0.0f;
+        const float iB = Rotates(b) ? b.massData.invInertia : 0.0f;
+        const float e = std::min(a.materialData.restitution, b.materialData.restitution);
+        const float muStatic = (a.materialData.frictionStatic + b.materialData.frictionStatic) / 2.0f;
+        const float muDynamic = (a.materialData.frictionDynamic + b.materialData.frictionDynamic) / 2.0f;
+        const std::uint32_t count = std::min<std::uint32_t>(contact.pointCount, 2);
+
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            ContactPoint& point = contact.points[i];
+            const Vector3D& normal = point.normal;
+            const Vector3D rA = point.position - a.Position();
+            const Vector3D rB = point.position - b.Position();
+
+            Vector3D rv = PointVelocity(b, rB) - PointVelocity(a, rA);
+            const float vn = Vector3DDotProduct(rv, normal);
+            if (vn > 0.0f)
+                break; // separating: the rest of this contact waits for the next pass
+
+            const float rAn = Vector3DCross2D(rA, normal);
+            const float rBn = Vector3DCross2D(rB, normal);
+            const float bias = std::max(point.penetration - PENETRATION_SLOP, 0.0f) * BIAS_FACTOR / dt;
+            const float j = (bias - (1.0f + e) * vn) / (rAn * rAn * iA + s + rBn * rBn * iB) + point.normalImpulse;
+            const float accumulated = std::max(j, 0.0f);
+            const float dn = accumulated - point.normalImpulse;
+            point.normalImpulse = accumulated;
+            ApplyImpulse(a, b, rA, rB, normal * dn);
+
+            rv = PointVelocity(b, rB) - PointVelocity(a, rA);
+            Vector3D t = rv - normal * Vector3DDotProduct(rv, normal);
+            const float tangentLength = Vector3DLength(t);
+            if (tangentLength < FRICTION_THRESHOLD)
+                continue;
+            t = t / tangentLength;
+            const float vt = Vector3DDotProduct(rv, t);
+            const float rAt = Vector3DCross2D(rA, t);
+            const float rBt = Vector3DCross2D(rB, t);
+            const float jt = -vt / (rAt * rAt * iA + s + rBt * rBt * iB) + point.tangentImpulse;
+            const float limit = muStatic * point.normalImpulse;
+            const float clamped = std::max(-limit, std::min(jt, limit));
+            const float dtan = clamped - point.tangentImpulse;
+            point.tangentImpulse = clamped;
+            const Vector3D friction = muStatic * dn > std::fabs(dtan) ? t * dtan : t * (-dn * muDynamic);
+            ApplyImpulse(a, b, rA, rB, friction);
+        }
+    }
+
+    void CorrectPositions(cRigidBody& a, cRigidBody& b, const CollisionContact& contact)
+    {
+        const ContactPoint& point = contact.points[0];
+        if (!(point.penetration > 0.0f))
+            return;
+        const float s = a.massData.invMass + b.massData.invMass;
+        if (s <= DEGENERATE_MASS)
+            return; // two immovable bodies: nothing to share the correction between
+        const Vector3D c = point.normal * (std::max(point.penetration - PENETRATION_SLOP, 0.0f) / s * CORRECTION_FACTOR);
+        a.Position() -= c * a.massData.invMass;
+        b.Position() += c * b.massData.invMass;
+    }
+}

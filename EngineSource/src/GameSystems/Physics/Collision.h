@@ -1,0 +1,76 @@
+#pragma once
+// The narrow phase (shape-pair tests through a table indexed by the two shapes) and the
+// sequential impulse solver with its positional correction.
+
+#include "GameComponents/Core/cCollider.h"
+#include "GameComponents/Core/cRigidBody.h"
+#include "Math/Vector3D.h"
+
+#include <array>
+#include <cstdint>
+
+struct ContactPoint
+{
+    MathLib::Vector3D position;
+    MathLib::Vector3D normal; // unit, from the record's first collider toward its second
+    float penetration = 0.0f;
+    float normalImpulse = 0.0f;
+    float tangentImpulse = 0.0f;
+};
+
+struct CollisionContact
+{
+    std::array<ContactPoint, 2> points{};
+    std::uint32_t pointCount = 0;
+    Entity entityA = 0;
+    Entity entityB = 0;
+
+    // What a caller clears before a test.
+    void Clear()
+    {
+        for (ContactPoint& p : points)
+            p.penetration = p.normalImpulse = p.tangentImpulse = 0.0f;
+        pointCount = 0;
+        entityA = entityB = 0;
+    }
+};
+
+namespace Collision
+{
+    // Solver constants.
+    constexpr float PENETRATION_SLOP = 0.01f;
+    constexpr float BIAS_FACTOR = 0.1f;
+    constexpr float FRICTION_THRESHOLD = 0.001f;
+    constexpr float DEGENERATE_MASS = 0.0001f;
+    constexpr float CORRECTION_FACTOR = 0.8f;
+
+    using ShapeTest = bool (*)(const cCollider& first, const cCollider& second, CollisionContact& contact);
+    using ShapeTable = std::array<ShapeTest, 16>; // first shape * 4 + second shape
+
+    // The table of the nine shape pairs; the other seven entries are null.
+    const ShapeTable& Tests();
+
+    // False without a test when either shape is None (or not a shape at all); else the
+    // table's test for (first, second).
+    bool CollideShapes(const ShapeTable& table, const cCollider& first, const cCollider& second,
+                       CollisionContact& contact);
+
+    bool CollideCircleCircle(const cCollider& a, const cCollider& b, CollisionContact& contact);
+    bool CollideCircleAABB(const cCollider& circle, const cCollider& box, CollisionContact& contact);
+    bool CollideAABBCircle(const cCollider& box, const cCollider& circle, CollisionContact& contact);
+    bool CollideCirclePolygon(const cCollider& circle, const cCollider& polygon, CollisionContact& contact);
+    bool CollidePolygonCircle(const cCollider& polygon, const cCollider& circle, CollisionContact& contact);
+    bool CollideAABBAABB(const cCollider& a, const cCollider& b, CollisionContact& contact);
+    bool CollidePolygons(const cCollider& a, const cCollider& b, CollisionContact& contact);
+    bool CollidePolygonPair(const cCollider& a, const cCollider& b, CollisionContact& contact);
+
+    // Face of a whose support point in b lies least deep; -infinity and face 0 without faces.
+    float LeastPenetrationFace(const cCollider& a, const cCollider& b, std::uint32_t& face);
+    // Keeps the part of the segment on the inner side of the line dot(n, x) = c; returns 0 to 2.
+    std::uint32_t ClipSegment(const MathLib::Vector3D& n, float c, std::array<MathLib::Vector3D, 2>& segment);
+
+    // One pass of the impulse solver over one contact (bodyA is the contact's entityA).
+    void ResolveContact(cRigidBody& bodyA, cRigidBody& bodyB, CollisionContact& contact, float dt);
+    // Moves the bodies apart along the first point's normal, once per step.
+    void CorrectPositions(cRigidBody& bodyA, cRigidBody& bodyB, const CollisionContact& contact);
+}

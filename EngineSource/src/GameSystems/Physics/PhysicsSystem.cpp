@@ -1,0 +1,264 @@
+#include "GameSystems/Physics/PhysicsSystem.h"
+
+#include "Architecture/ECS/Core.h"
+#include "Architecture/ECS/EntityManager.h"
+#include "Architecture/ECS/SystemSignature.h"
+#include "EditorHub/EditorHub.h"
+#include "GameComponents/Core/cTransform.h"
+#include "GameComponents/Graphics/Camera.h"
+#include "GameSystems/Physics/RigidBody.h"
+#include "Renderer/CameraSystem.h"
+#include "WinFramework/Window.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+    constexpr float CULL_MARGIN = 1.5f;
+    constexpr std::uint8_t EDITOR_VIEW_READER = 8; // reader tag of the physics
+
+    bool Immovable(const cRigidBody& body)
+    {
+        return body.BodyType == BodyType::Kinematic || body.BodyType == BodyType::Static;
+    }
+
+    bool EditorViewFlag()
+    {
+        EditorHub* hub = EditorHub::Get();
+        void* block = nullptr;
+        if (!hub || !hub->ReadData(block, Hdl_EDITOR_VIEW, false, false, EDITOR_VIEW_READER) || !block)
+            return false;
+        return *static_cast<const std::uint8_t*>(block) != 0;
+    }
+}
+
+PhysicsSystem::PhysicsSystem()
+    : colliderMap(MAX_ENTITIES, nullptr), bodyMap(MAX_ENTITIES, nullptr), transformMap(MAX_ENTITIES, nullptr),
+      _slotOfEntity(MAX_ENTITIES, 0)
+{
+}
+
+void PhysicsSystem::Init()
+{
+    DeclareSystemSignature<PhysicsSystem>({COMPONENT_TRANSFORM, COMPONENT_RIGIDBODY, COMPONENT_COLLIDER});
+    iterations = 5;
+    collisionDetection = impulseResolution = positionalCorrection = useAABBTree = true;
+    fixedUpdate = true;
+}
+
+void PhysicsSystem::OnEntityAdded(Entity entity)
+{
+    if (cCollider* collider = Core::Get().GetComponent<cCollider>(entity))
+        collider->entityID = entity;
+}
+
+void PhysicsSystem::OnEntityRemoved(Entity entity)
+{
+    if (entity >= colliderMap.size())
+        return;
+    if (colliderMap[entity])
+        gathered.erase(std::remove(gathered.begin(), gathered.end(), entity), gathered.end());
+    colliderMap[entity] = nullptr;
+    bodyMap[entity] = nullptr;
+    transformMap[entity] = nullptr;
+    for (Entity e : gathered)
+        colliderMap[e]->contactMap.erase(entity);
+}
+
+bool PhysicsSystem::Visible(const cCollider& collider, const Camera& camera) const
+{
+    if (!camera.cullingEnabled)
+        return true;
+    const WindowSettings& view = *g_WindowSettings;
+    const float ppu = view.pixelsPerUnit;
+    const float cx = collider.Position.x * ppu;
+    const float cy = collider.Position.y * ppu;
+    const float sx = (collider.AABB.MaxExtent.x - collider.AABB.MinExtent.x) * ppu;
+    const float sy = (collider.AABB.MaxExtent.y - collider.AABB.MinExtent.y) * ppu;
+    return std::fabs(cx - camera.x) < CULL_MARGIN * view.viewWidth / camera.zoom / 2.0f + sx / 2.0f &&
+           std::fabs(cy - camera.y) < CULL_MARGIN * view.viewHeight / camera.zoom / 2.0f + sy / 2.0f;
+}
+
+void PhysicsSystem::Gather()
+{
+    for (Entity e : gathered)
+        colliderMap[e] = nullptr, bodyMap[e] = nullptr, transformMap[e] = nullptr;
+    gathered.clear();
+
+    World* world = Core::Get().GetCurrentWorld();
+    if (!world)
+        return;
+    const bool editorView = EditorViewFlag();
+    const std::shared_ptr<CameraSystem> cameras = world->GetSystemManager().GetSystem<CameraSystem>();
+    const Camera* camera = cameras ? cameras->GetCurrentCamera() : nullptr;
+    // Culling needs a camera and the view size; without either every body takes part.
+    const bool cull = camera && !editorView && !paused && g_WindowSettings;
+
+    ComponentManager& components = world->GetComponentManager();
+    for (Entity e : entities)
+    {
+        if (e >= colliderMap.size())
+            continue;
+        cCollider* collider = components.GetComponent<cCollider>(e);
+        cRigidBody* body = components.GetComponent<cRigidBody>(e);
+        cTransform* transform = components.GetComponent<cTransform>(e);
+        if (!collider || !body || !transform)
+            continue;
+        if (cull && body->isCullable && !Visible(*collider, *camera))
+            continue;
+        colliderMap[e] = collider;
+        bodyMap[e] = body;
+        transformMap[e] = transform;
+        gathered.push_back(e);
+    }
+}
+
+void PhysicsSystem::Update()
+{
+    const float dt = Physics::STEP;
+    Gather();
+
+    for (Entity e : gathered)
+    {
+        cRigidBody& body = *bodyMap[e];
+        const cTransform& transform = *transformMap[e];
+        body.Position() = transform.GetGlobalPosition();
+        body.Rotation() = transform.GetGlobalRotation();
+        body.Scale() = transform.GetGlobalScale();
+        body.ComputeMass();
+    }
+    if (!paused)
+        for (Entity e : gathered)
+        {
+            cRigidBody& body = *bodyMap[e];
+            if (body.BodyType == BodyType::Dynamic)
+                body.AddForce(Physics::GRAVITY * body.massData.mass * body.GravityScale);
+            body.IntegrateVelocity(dt);
+        }
+    for (Entity e : gathered)
+    {
+        cCollider& collider = *colliderMap[e];
+        collider.ResetContacts();
+        bodyMap[e]->ComputeMass();
+        collider.UpdateFromBody(*bodyMap[e]);
+    }
+    contacts.clear();
+
+    if (!paused)
+    {
+        if (collisionDetection)
+            DetectCollisions();
+        if (impulseResolution)
+            for (std::uint64_t pass = 0; pass < iterations; ++pass)
+                for (CollisionContact& contact : contacts)
+                    Collision::ResolveContact(*bodyMap[contact.entityA], *bodyMap[contact.entityB], contact, dt);
+        for (Entity e : gathered)
+            bodyMap[e]->IntegratePosition(dt);
+        if (positionalCorrection)
+            for (const CollisionContact& contact : contacts)
+                Collision::CorrectPositions(*bodyMap[contact.entityA], *bodyMap[contact.entityB], contact);
+        for (Entity e : gathered)
+            bodyMap[e]->ClearForces();
+    }
+
+    for (Entity e : gathered)
+    {
+        const cRigidBody& body = *bodyMap[e];
+        cTransform& transform = *transformMap[e];
+        const bool changed =
+            MathLib::Vector3DSquareDistance(body.Position(), transform.GetGlobalPosition()) > FLT_EPSILON ||
+            std::fabs(body.Rotation() - transform.GetGlobalRotation()) > FLT_EPSILON ||
+            MathLib::Vector3DSquareDistance(body.Scale(), transform.GetGlobalScale()) > FLT_EPSILON;
+        // The setters mark the transform on their own terms; a body that did not move leaves it unmarked.
+        const bool wasDirty = transform.dirty;
+        transform.SetGlobalPosition(body.Position(), true);
+        transform.SetGlobalRotation(body.Rotation());
+        transform.SetGlobalScale(body.Scale());
+        transform.dirty = wasDirty || changed;
+    }
+}
+
+bool PhysicsSystem::Resolvable(const cCollider& a, const cCollider& b, const cRigidBody& bodyA,
+                               const cRigidBody& bodyB) const
+{
+    return !a.isTrigger && !b.isTrigger && !(Immovable(bodyA) && Immovable(bodyB));
+}
+
+void PhysicsSystem::RecordContactMaps(const CollisionContact& contact)
+{
+    cCollider& a = *colliderMap[contact.entityA];
+    cCollider& b = *colliderMap[contact.entityB];
+    const std::uint32_t count = std::min<std::uint32_t>(contact.pointCount, 2);
+    // The first point's normal stays.
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        a.contactMap.emplace(contact.entityB, -contact.points[i].normal);
+        b.contactMap.emplace(contact.entityA, contact.points[i].normal);
+    }
+}
+
+void PhysicsSystem::DetectCollisions()
+{
+    const Collision::ShapeTable& table = Collision::Tests();
+    // A record is only usable when both of its entities were gathered in this step.
+    const auto known = [this](const CollisionContact& c) {
+        return c.entityA < colliderMap.size() && c.entityB < colliderMap.size() && colliderMap[c.entityA] &&
+               colliderMap[c.entityB];
+    };
+    CollisionContact record;
+
+    if (!useAABBTree)
+    {
+        // Every pair of gathered bodies, in ascending id order, the earlier one first.
+        for (std::size_t i = 0; i < gathered.size(); ++i)
+            for (std::size_t j = i + 1; j < gathered.size(); ++j)
+            {
+                const Entity first = gathered[i], second = gathered[j];
+                if (bodyMap[first]->BodyType == BodyType::Static && bodyMap[second]->BodyType == BodyType::Static)
+                    continue;
+                record.Clear();
+                if (!Collision::CollideShapes(table, *colliderMap[first], *colliderMap[second], record) ||
+                    !known(record))
+                    continue;
+                cCollider& a = *colliderMap[record.entityA];
+                cCollider& b = *colliderMap[record.entityB];
+                a.isCollided = b.isCollided = true;
+                if (!Resolvable(a, b, *bodyMap[record.entityA], *bodyMap[record.entityB]))
+                    continue;
+                RecordContactMaps(record);
+                contacts.push_back(record);
+            }
+        return;
+    }
+
+    _gatheredColliders.clear();
+    for (Entity e : gathered)
+        _gatheredColliders.push_back(colliderMap[e]);
+    // Pairs are visited in the order of the colliders' storage slots.
+    if (World* world = Core::Get().GetCurrentWorld())
+    {
+        auto storage = world->GetComponentManager().GetComponentStorage<cCollider>().lock();
+        if (storage)
+            for (std::uint32_t slot = 0; slot < storage->Size(); ++slot)
+            {
+                const cCollider* collider = storage->componentSlots[slot].get();
+                if (collider && collider->entityID < colliderMap.size() && colliderMap[collider->entityID] == collider)
+                    _slotOfEntity[collider->entityID] = slot;
+            }
+    }
+    const std::vector<ColliderPair> pairs = BuildBroadPhaseTree(_gatheredColliders, tree, _slotOfEntity);
+    for (const ColliderPair& pair : pairs)
+    {
+        record.Clear();
+        if (!Collision::CollideShapes(table, *pair.first, *pair.second, record) || !known(record))
+            continue;
+        cCollider& a = *colliderMap[record.entityA];
+        cCollider& b = *colliderMap[record.entityB];
+        a.isCollided = b.isCollided = true;
+        RecordContactMaps(record);
+        if (Resolvable(a, b, *bodyMap[record.entityA], *bodyMap[record.entityB]))
+            contacts.push_back(record);
+    }
+}
