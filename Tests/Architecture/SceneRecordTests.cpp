@@ -163,6 +163,14 @@ TEST_F(SceneRecords, RecordsAreFoundByNumberAndTheFileNamesTheWorld)
     EXPECT_EQ(Get<cEntityInfo>(world(), 2)->entityName, "Third");
     EXPECT_STREQ(world().GetName(), "A world name of thi") << "cut to 19 characters";
     EXPECT_NE(out.find("cut"), std::string::npos);
+
+    // A cut never ends inside a UTF-8 character, so the next save writes valid text.
+    const auto utf8 = dir.WriteFile("Utf8.scene", "{\"Game World\":\"Eighteen character\xC3\xA9s\",\"Number of Entity\":0,"
+                                                  "\"Contents\":{}}");
+    testing::internal::CaptureStdout();
+    SceneEntityRecords::LoadScene(world(), utf8.string());
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(world().GetName(), "Eighteen character");
 }
 
 TEST_F(SceneRecords, MissingFileLoadsNothingAndClearsTheName)

@@ -215,20 +215,50 @@ namespace Serializer
         document.Swap(empty);
         try
         {
-            std::FILE* file = std::fopen(NativePath(path).c_str(), "r");
-            if (file == nullptr)
+            const std::string native = NativePath(path);
+            // Opening a pipe would block and a device may never end: only regular files are read.
+            std::error_code statusError;
+            const std::filesystem::file_status status = std::filesystem::status(native, statusError);
+            if (statusError || !std::filesystem::exists(status))
                 return false; // a missing file is normal: the caller keeps its defaults
+            if (!std::filesystem::is_regular_file(status))
+            {
+                Debug::Diagnostic(SOURCE, Quoted(path) + " is not a regular file; nothing was read.");
+                return false;
+            }
+            const std::string tooLarge = Quoted(path) + " is larger than " +
+                                         std::to_string(MAX_JSON_FILE_BYTES / (1024 * 1024)) +
+                                         " MiB; nothing was read.";
+            std::error_code sizeError;
+            const std::uintmax_t size = std::filesystem::file_size(native, sizeError);
+            if (!sizeError && size > MAX_JSON_FILE_BYTES)
+            {
+                Debug::Diagnostic(SOURCE, tooLarge);
+                return false;
+            }
+
+            std::FILE* file = std::fopen(native.c_str(), "r");
+            if (file == nullptr)
+                return false;
 
             std::string text;
+            if (!sizeError)
+                text.reserve(static_cast<size_t>(size));
             char chunk[16384];
             size_t got = 0;
-            while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            // The file may grow after its size was taken: the cap holds for what is read.
+            while (text.size() <= MAX_JSON_FILE_BYTES && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
                 text.append(chunk, got);
             const bool readFailed = std::ferror(file) != 0;
             std::fclose(file);
             if (readFailed)
             {
                 Debug::Diagnostic(SOURCE, "Cannot read " + Quoted(path) + ".");
+                return false;
+            }
+            if (text.size() > MAX_JSON_FILE_BYTES)
+            {
+                Debug::Diagnostic(SOURCE, tooLarge);
                 return false;
             }
 

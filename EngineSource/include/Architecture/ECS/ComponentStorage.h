@@ -39,7 +39,8 @@ public:
     // Writes the entity's component as one JSON object on the shared writer; false when absent.
     virtual bool Serialize(Entity entity) = 0;
     // Reads the entity's component from the object at the JSON pointer path of the global
-    // document, adding a default one first when absent. Always true.
+    // document, adding a default one first when absent; keys of the wrong JSON type keep their
+    // fields and are reported in one line (ComponentReadReport). Always true.
     virtual bool Deserialize(Entity entity, const std::string& path) = 0;
     // The entity's component as a variant holding a pointer of its class (null when absent).
     virtual rttr::variant GetVariant(Entity entity) = 0;
@@ -164,6 +165,7 @@ public:
                 return true;
             component = GetTyped(entity);
         }
+        const ComponentReadReport report(path, GetComponentTypeName<T>());
         ::Deserialize<T>(*component, path);
         return true;
     }

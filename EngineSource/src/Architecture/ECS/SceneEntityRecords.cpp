@@ -360,7 +360,7 @@ namespace SceneEntityRecords
                 {
                     log.Report("the world name " + Quoted(worldName) + " is longer than " +
                                std::to_string(ECS_NAMELENGTH - 1) + " characters; it was cut.");
-                    worldName.resize(ECS_NAMELENGTH - 1);
+                    worldName.resize(Utf8PrefixLength(worldName, ECS_NAMELENGTH - 1));
                 }
                 world.SetName(worldName.c_str(), WORLD_NAME_NO_NUMBER);
             }

@@ -87,7 +87,8 @@ void World::SetName(const char* name, int number)
     const std::size_t actualLength = written > 0 ? static_cast<std::size_t>(written) : 0;
     ENGINE_ASSERT(actualLength < ECS_NAMELENGTH && "World name supposed to be less than 20 char");
     _name.fill('\0');
-    std::memcpy(_name.data(), text, std::min(std::strlen(text), ECS_NAMELENGTH - 1));
+    const std::string full(text);
+    std::memcpy(_name.data(), full.data(), Utf8PrefixLength(full, ECS_NAMELENGTH - 1));
 }
 
 std::uint32_t World::GetEntityCount() const
