@@ -75,6 +75,9 @@ namespace Serializer
     // regular file (a device, a pipe, a folder) and a file above MAX_JSON_FILE_BYTES leave a
     // null document and print one line naming the file. True when the file was read and parsed.
     bool LoadJsonFile(rapidjson::Document& document, const std::string& path);
+    // The whole text of a file, by the same rules (missing: false and silent; not a regular file,
+    // above the cap or unreadable: false and one line naming the file). May throw bad_alloc.
+    bool ReadJsonFileText(const std::string& path, std::string& text);
     rapidjson::Document LoadJsonFile(const std::string& path);
 
     // Parses a text into document; on a parse error the document is null and one line

@@ -7,8 +7,9 @@
 // changes of the set made during a pass: after the entity an iterator stands on, or an earlier
 // one, is inserted or erased, the next step goes to the first entity above the one last visited.
 //
-// EntityBitSet<N>: a bitset over the ids 0 to N - 1 with a count, for the living entities;
-// insert and erase take constant time, iteration scans the words in ascending id order.
+// EntityBitSet<N>: a bitset over the ids 0 to N - 1, for the living entities; insert and erase
+// take constant time (one bit each), iteration scans the words in ascending id order, size
+// counts the bits.
 
 #include "Architecture/ECS/ECSTypes.h"
 
@@ -247,8 +248,14 @@ public:
     const_iterator begin() const { return const_iterator(this, NextFrom(0)); }
     const_iterator end() const { return const_iterator(this, N); }
 
-    std::size_t size() const { return _count; }
-    bool empty() const { return _count == 0; }
+    std::size_t size() const
+    {
+        std::size_t total = 0;
+        for (std::uint64_t word : _words)
+            total += static_cast<std::size_t>(__builtin_popcountll(word));
+        return total;
+    }
+    bool empty() const { return NextFrom(0) == N; }
     std::size_t count(Entity entity) const { return Contains(entity) ? 1 : 0; }
     const_iterator find(Entity entity) const { return Contains(entity) ? const_iterator(this, entity) : end(); }
     const_iterator lower_bound(Entity entity) const { return const_iterator(this, NextFrom(entity)); }
@@ -263,7 +270,6 @@ public:
         if (entity >= N || Contains(entity))
             return false;
         _words[entity / 64] |= std::uint64_t{1} << (entity % 64);
-        ++_count;
         return true;
     }
     std::size_t erase(Entity entity)
@@ -271,14 +277,9 @@ public:
         if (!Contains(entity))
             return 0;
         _words[entity / 64] &= ~(std::uint64_t{1} << (entity % 64));
-        --_count;
         return 1;
     }
-    void clear()
-    {
-        _words.fill(0);
-        _count = 0;
-    }
+    void clear() { _words.fill(0); }
 
 private:
     bool Contains(Entity entity) const { return entity < N && ((_words[entity / 64] >> (entity % 64)) & 1u) != 0; }
@@ -300,5 +301,4 @@ private:
     }
 
     std::array<std::uint64_t, WORDS> _words{};
-    std::size_t _count = 0;
 };

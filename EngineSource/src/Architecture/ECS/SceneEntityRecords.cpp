@@ -10,12 +10,14 @@
 #include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Platform/FileSystem.h"
 #include "Serialization/Serializer.h"
+#include "Serialization/SerializerDetail.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace SceneEntityRecords
@@ -641,6 +643,56 @@ namespace SceneEntityRecords
                            " saved entity ids name no record of this file; they were set to 0.");
         }
 
+        // The memory of the scene documents: one buffer kept from load to load, so that a load
+        // neither frees the previous file's many pool chunks (the heap then consolidates) nor asks
+        // the heap for new ones. Used under the serializer lock.
+        class SceneDocumentPool
+        {
+        public:
+            // A fresh allocator over the buffer, grown to what the previous load used. The
+            // shared document, which may still use the previous allocator, must be reset first.
+            rapidjson::MemoryPoolAllocator<>& Fresh()
+            {
+                if (_allocator && _allocator->Size() > _size)
+                {
+                    _size = _allocator->Size() + _allocator->Size() / 8;
+                    _allocator.reset();
+                    _buffer.reset(new char[_size]);
+                }
+                _allocator.reset();
+                if (!_buffer)
+                {
+                    _size = INITIAL_SIZE;
+                    _buffer.reset(new char[_size]);
+                }
+                _allocator = std::make_unique<rapidjson::MemoryPoolAllocator<>>(_buffer.get(), _size);
+                return *_allocator;
+            }
+
+        private:
+            static constexpr std::size_t INITIAL_SIZE = 1 << 20;
+            std::unique_ptr<char[]> _buffer;
+            std::size_t _size = 0;
+            std::unique_ptr<rapidjson::MemoryPoolAllocator<>> _allocator;
+        };
+
+        SceneDocumentPool& ScenePool()
+        {
+            // Never destroyed: the shared document may point at its allocator until the end.
+            static SceneDocumentPool* pool = new SceneDocumentPool;
+            return *pool;
+        }
+
+        // Parses text into file over the scene pool; the shared document is reset first.
+        bool ParsePooled(rapidjson::Document& file, const std::string& text, const std::string& source)
+        {
+            std::string error;
+            if (Serializer::Detail::ParseStrictInPlace(file, text.data(), text.size(), error))
+                return true;
+            Debug::Diagnostic("Serializer", "json parse error in " + source + ": " + error);
+            return false;
+        }
+
         LoadReport Load(World& world, rapidjson::Document& file, bool parsed, const std::string& source, bool rename)
         {
             LoadReport report;
@@ -718,11 +770,26 @@ namespace SceneEntityRecords
             report.problems = 1;
             return report;
         }
-        // The shared document is replaced by the file at the end of any load; dropping the old
-        // one first lets the parse reuse its memory.
+        // The shared document is replaced by the file at the end of any load; it goes first, as it
+        // may use the pool the parse reuses.
         Serializer::ResetDocument();
-        // A text that does not parse is reported by the JSON layer, naming the file.
-        const bool parsed = Serializer::LoadJsonFile(file, path);
+        std::string text;
+        bool parsed = false;
+        try
+        {
+            // A file that cannot be read is reported by the JSON layer, naming it.
+            if (Serializer::ReadJsonFileText(path, text))
+            {
+                rapidjson::Document pooled(&ScenePool().Fresh());
+                parsed = ParsePooled(pooled, text, "\"" + path + "\"");
+                file.Swap(pooled);
+            }
+        }
+        catch (const std::exception& exception)
+        {
+            Debug::Diagnostic("Serializer", "Cannot load \"" + path + "\": " + exception.what());
+            parsed = false;
+        }
         return Load(world, file, parsed, path, true);
     }
 
@@ -731,8 +798,8 @@ namespace SceneEntityRecords
         auto lock = Serializer::LockShared();
         // As for a file: the old shared document goes before the parse.
         Serializer::ResetDocument();
-        rapidjson::Document file;
-        const bool parsed = Serializer::ParseJson(file, text, source);
+        rapidjson::Document file(&ScenePool().Fresh());
+        const bool parsed = ParsePooled(file, text, source);
         return Load(world, file, parsed, source, false);
     }
 }

@@ -68,7 +68,9 @@ namespace ComponentJson
 
     const rapidjson::Value* ResolvedObject::For(const std::string& prefix, const rapidjson::Document* document) const
     {
-        return prefix == _prefix && document == _document && _object->IsObject() ? _object : nullptr;
+        // Readers pass on the very string the storage was given: the address decides at once.
+        const bool same = &prefix == &_prefix || prefix == _prefix;
+        return same && document == _document && _object->IsObject() ? _object : nullptr;
     }
 
     const rapidjson::Value* Find(const std::string& prefix, const char* key)
