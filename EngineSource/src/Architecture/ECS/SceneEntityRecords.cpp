@@ -9,6 +9,7 @@
 #include "Managers/GameSceneManager/GameHierachySystem.h"
 #include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Platform/FileSystem.h"
+#include "Platform/LargeBuffer.h"
 #include "Serialization/Serializer.h"
 #include "Serialization/SerializerDetail.h"
 
@@ -645,7 +646,8 @@ namespace SceneEntityRecords
 
         // The memory of the scene documents: one buffer kept from load to load, so that a load
         // neither frees the previous file's many pool chunks (the heap then consolidates) nor asks
-        // the heap for new ones. Used under the serializer lock.
+        // the heap for new ones; in huge pages, as the readers walk the whole document twice.
+        // Used under the serializer lock.
         class SceneDocumentPool
         {
         public:
@@ -653,25 +655,25 @@ namespace SceneEntityRecords
             // shared document, which may still use the previous allocator, must be reset first.
             rapidjson::MemoryPoolAllocator<>& Fresh()
             {
-                if (_allocator && _allocator->Size() > _size)
-                {
-                    _size = _allocator->Size() + _allocator->Size() / 8;
-                    _allocator.reset();
-                    _buffer.reset(new char[_size]);
-                }
+                const std::size_t used = _allocator ? _allocator->Size() : 0;
                 _allocator.reset();
-                if (!_buffer)
+                if (_buffer == nullptr || used > _size)
                 {
-                    _size = INITIAL_SIZE;
-                    _buffer.reset(new char[_size]);
+                    Platform::FreeLargeBuffer(_buffer);
+                    _size = std::max(INITIAL_SIZE, used + used / 8);
+                    _buffer = Platform::AllocateLargeBuffer(_size);
+                    if (_buffer == nullptr)
+                        _size = 0;
                 }
-                _allocator = std::make_unique<rapidjson::MemoryPoolAllocator<>>(_buffer.get(), _size);
+                // Without a buffer the allocator takes its chunks from the heap, as any document does.
+                _allocator = _buffer != nullptr ? std::make_unique<rapidjson::MemoryPoolAllocator<>>(_buffer, _size)
+                                                : std::make_unique<rapidjson::MemoryPoolAllocator<>>();
                 return *_allocator;
             }
 
         private:
-            static constexpr std::size_t INITIAL_SIZE = 1 << 20;
-            std::unique_ptr<char[]> _buffer;
+            static constexpr std::size_t INITIAL_SIZE = std::size_t{2} << 20;
+            void* _buffer = nullptr;
             std::size_t _size = 0;
             std::unique_ptr<rapidjson::MemoryPoolAllocator<>> _allocator;
         };
