@@ -18,6 +18,8 @@ cmake --build build/release -j "$JOBS"
 if [ "${1:-}" = "bench" ]; then
     shift
     if [ ! -x build/release/Bench/Bench ]; then echo "[run.sh]: No benchmarks are built yet."; exit 0; fi
+    # The benchmark program runs 5 randomly interleaved repetitions of each benchmark unless told
+    # otherwise, and ends with medians, spreads and the ratios against the baselines of the run.
     exec build/release/Bench/Bench "$@"
 fi
 

@@ -1,5 +1,7 @@
 // Component storage operations over 3000 components of one type (a full world's worth).
-// The per_op counter is the time of one operation (add, remove, get or visit).
+// The per_op counter is the time of one operation (add, remove, get or visit; for the pair, an
+// add and a remove), next to constructing and destroying the same component in a buffer
+// allocated beforehand.
 
 #include "Architecture/ECS/ComponentStorage.h"
 #include "GameComponents/Core/cTransform.h"
@@ -7,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -90,3 +94,42 @@ static void BM_ComponentIterate(benchmark::State& state)
     SetPerOperation(state);
 }
 BENCHMARK(BM_ComponentIterate)->Unit(benchmark::kMicrosecond);
+
+// An add and a remove of the same entity's component, 3000 entities, in a storage kept alive.
+static void BM_ComponentAddRemovePair(benchmark::State& state)
+{
+    auto storage = std::make_unique<TransformStorage>();
+    for (auto _ : state)
+    {
+        for (Entity e = 1; e <= COMPONENT_COUNT; ++e)
+            storage->AddData(e);
+        benchmark::DoNotOptimize(storage->componentCount);
+        for (Entity e = 1; e <= COMPONENT_COUNT; ++e)
+            storage->RemoveData(e);
+        benchmark::DoNotOptimize(storage->componentCount);
+    }
+    SetPerOperation(state);
+}
+BENCHMARK(BM_ComponentAddRemovePair)->Unit(benchmark::kMicrosecond);
+
+// The reference: constructing and destroying the same 3000 components in place.
+static void BM_ComponentConstructDestroyInBuffer(benchmark::State& state)
+{
+    struct alignas(cTransform) Place
+    {
+        unsigned char bytes[sizeof(cTransform)];
+    };
+    std::vector<Place> buffer(COMPONENT_COUNT);
+    std::vector<cTransform*> made(COMPONENT_COUNT);
+    for (auto _ : state)
+    {
+        for (Entity i = 0; i < COMPONENT_COUNT; ++i)
+            made[i] = new (buffer[i].bytes) cTransform();
+        benchmark::DoNotOptimize(made.data());
+        for (Entity i = 0; i < COMPONENT_COUNT; ++i)
+            made[i]->~cTransform();
+        benchmark::ClobberMemory();
+    }
+    SetPerOperation(state);
+}
+BENCHMARK(BM_ComponentConstructDestroyInBuffer)->Unit(benchmark::kMicrosecond);

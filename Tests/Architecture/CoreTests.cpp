@@ -200,6 +200,9 @@ TEST(Core, WorldNameFormatsAndCuts)
         {"Level", 3, "Level3", false},
         {"Nineteen characters", -999, "Nineteen characters", false},
         {"Twenty characters!!", 1, "Twenty characters!!", true},
+        // Byte 19 is inside a two-byte character: the cut keeps whole characters.
+        {"Eighteen character\xC3\xA9", -999, "Eighteen character", true},
+        {"Seventeen charact\xE2\x82\xAC", -999, "Seventeen charact", true},
         {"A world name far longer than twenty", -999, "A world name far lo", true},
     };
     for (const Case& c : cases)

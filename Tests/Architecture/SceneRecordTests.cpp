@@ -12,6 +12,7 @@
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/pointer.h>
 
 #include <string>
 
@@ -163,6 +164,14 @@ TEST_F(SceneRecords, RecordsAreFoundByNumberAndTheFileNamesTheWorld)
     EXPECT_EQ(Get<cEntityInfo>(world(), 2)->entityName, "Third");
     EXPECT_STREQ(world().GetName(), "A world name of thi") << "cut to 19 characters";
     EXPECT_NE(out.find("cut"), std::string::npos);
+
+    // A cut never ends inside a UTF-8 character, so the next save writes valid text.
+    const auto utf8 = dir.WriteFile("Utf8.scene", "{\"Game World\":\"Eighteen character\xC3\xA9s\",\"Number of Entity\":0,"
+                                                  "\"Contents\":{}}");
+    testing::internal::CaptureStdout();
+    SceneEntityRecords::LoadScene(world(), utf8.string());
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(world().GetName(), "Eighteen character");
 }
 
 TEST_F(SceneRecords, MissingFileLoadsNothingAndClearsTheName)
@@ -296,5 +305,46 @@ TEST(SceneRecordHostileInput, FilesAreReportedAndLoadWhatTheyCan)
             EXPECT_EQ(target.GetSignature(entity).count(), 2u);
         }
         EXPECT_EQ(_currentHandleFixups, nullptr);
+    }
+}
+
+// Loads reuse one memory pool: a file larger than the pool held, then a smaller one from disk,
+// each read whole, and the shared document holds the last file afterwards.
+TEST_F(SceneRecords, LoadsOfGrowingAndShrinkingSizeReuseTheirMemorySafely)
+{
+    auto textOf = [&](int count) {
+        world().DestroyAllEntities();
+        for (int i = 0; i < count; ++i)
+        {
+            const Entity e = world().CreateEntity("Entity " + std::to_string(i), true);
+            world().AddComponent(e, COMPONENT_TRANSFORM);
+            Get<cTransform>(world(), e)->SetLocalPosition(MathLib::Vector3D(static_cast<float>(i), 1, 1));
+        }
+        const std::string text = SavedText(world());
+        world().DestroyAllEntities();
+        return text;
+    };
+    const std::string small = textOf(3);
+    const std::string large = textOf(1500); // a document of several MiB
+    const auto smallFile = dir.WriteFile("Small.scene", small);
+
+    struct Step
+    {
+        const std::string* text; // null: the small file from disk
+        std::size_t entities;
+    };
+    for (const Step& step : {Step{&small, 3}, Step{&large, 1500}, Step{nullptr, 3}, Step{&large, 1500}})
+    {
+        world().DestroyAllEntities();
+        const auto report = step.text != nullptr ? SceneEntityRecords::LoadSceneFromString(world(), *step.text)
+                                                 : SceneEntityRecords::LoadScene(world(), smallFile.string());
+        ASSERT_EQ(report.entities.size(), step.entities);
+        EXPECT_EQ(report.problems, 0u);
+        const Entity last = report.entities.back();
+        EXPECT_EQ(Get<cTransform>(world(), last)->localPosition.x, static_cast<float>(step.entities - 1));
+        auto lock = Serializer::LockShared();
+        const rapidjson::Value* count = rapidjson::Pointer("/Number of Entity").Get(*Serializer::GetDocument());
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->GetUint(), step.entities) << "the shared document holds the file just read";
     }
 }

@@ -95,7 +95,9 @@ TEST_F(DispatchTest, MatchingSystemsHearEveryChangeAndLeavingOnesHearRemovalFirs
         << "removal is called while the entity is still in the set";
     auto* physicsLike = manager.GetSystemAt(0);
     EXPECT_EQ(physicsLike->entities.count(8), 0u);
-    EXPECT_EQ(manager.GetSystemAt(2)->entities, (std::set<Entity>{7, 8})) << "the empty signature takes every entity";
+    const EntitySet& all = manager.GetSystemAt(2)->entities;
+    EXPECT_EQ(std::vector<Entity>(all.begin(), all.end()), (std::vector<Entity>{7, 8}))
+        << "the empty signature takes every entity";
 }
 
 TEST_F(DispatchTest, DestroyTellsOnlyTheSystemsHoldingTheEntity)

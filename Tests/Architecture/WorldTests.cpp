@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,4 +186,113 @@ TEST_F(WorldTest, FlagsGateUpdateAndRender)
     ecs.core.Update();
     ecs.core.Render();
     EXPECT_EQ(watcher->log, (std::vector<std::string>{"update"}));
+}
+
+namespace
+{
+    // A system whose pass calls an action for each entity it visits, as a script would.
+    class PassSystem : public System
+    {
+    public:
+        std::function<void(Entity)> visit;
+        std::vector<Entity> visited;
+        void Init() override {}
+        void Update() override
+        {
+            for (Entity e : entities)
+            {
+                visited.push_back(e);
+                visit(e);
+            }
+        }
+        void Render() override {}
+        void OnEntityAdded(Entity) override {}
+        void OnEntityRemoved(Entity) override {}
+    };
+}
+
+TEST_F(WorldTest, APassStaysCorrectWhenItsEntitiesAreDestroyedDuringIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Entity> destroyVisited; // destroyed when visited
+        std::vector<Entity> destroyNext;    // visiting one destroys the one after it
+        std::vector<Entity> expected;
+    };
+    const Case cases[] = {
+        {"the visited one", {3, 6}, {}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"the next one", {}, {2}, {1, 2, 4, 5, 6, 7, 8}},
+        {"the visited one and then the next", {4}, {4}, {1, 2, 3, 4, 6, 7, 8}},
+        {"the last one", {8}, {7}, {1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestSupport::HeadlessCore local;
+        World& w = local.WorldAt(0);
+        std::shared_ptr<PassSystem> pass = w.GetSystemManager().RegisterSystem<PassSystem>(false);
+        w.GetSystemManager().SetSignature<PassSystem>(MakeSignature({COMPONENT_ENTITYINFO}));
+        pass->isInitalised = true;
+        for (int i = 0; i < 8; ++i)
+            w.CreateEntity("E" + std::to_string(i), false);
+        // The hierarchy system erases a leaving entity from its own set before the manager does.
+        const auto hierarchy = w.GetSystemManager().GetSystem<GameHierachySystem>();
+        ASSERT_EQ(hierarchy->entities.size(), 8u);
+
+        pass->visit = [&](Entity e) {
+            const bool destroyNext = std::find(c.destroyNext.begin(), c.destroyNext.end(), e) != c.destroyNext.end();
+            if (std::find(c.destroyVisited.begin(), c.destroyVisited.end(), e) != c.destroyVisited.end())
+                w.DestroyEntity(e, false);
+            if (destroyNext)
+            {
+                const auto next = pass->entities.upper_bound(e);
+                if (next != pass->entities.end())
+                    w.DestroyEntity(*next, false);
+            }
+        };
+        pass->Update();
+        EXPECT_EQ(pass->visited, c.expected);
+        for (const EntitySet* set : {&pass->entities, &hierarchy->entities})
+        {
+            const std::vector<Entity> members(set->begin(), set->end());
+            const auto& living = w.GetEntityManager().LivingEntities();
+            EXPECT_EQ(members, std::vector<Entity>(living.begin(), living.end()));
+        }
+    }
+}
+
+TEST(EntitySet, AscendingMembersWithSetLookUpsAndIteratorsThatSurviveChanges)
+{
+    EntitySet set;
+    for (Entity e : {5u, 1u, 9u, 3u, 9u})
+        set.insert(e);
+    EXPECT_EQ(std::vector<Entity>(set.begin(), set.end()), (std::vector<Entity>{1, 3, 5, 9}));
+    EXPECT_EQ(set.size(), 4u);
+    EXPECT_EQ(set.count(3), 1u);
+    EXPECT_EQ(set.count(4), 0u);
+    EXPECT_EQ(set.count(4000000000u), 0u);
+    EXPECT_EQ(set.find(4), set.end());
+    EXPECT_EQ(*set.find(5), 5u);
+    EXPECT_EQ(*set.lower_bound(4), 5u);
+    EXPECT_EQ(*set.lower_bound(5), 5u);
+    EXPECT_EQ(*set.upper_bound(5), 9u);
+    EXPECT_EQ(set.upper_bound(9), set.end());
+    EXPECT_EQ(*set.rbegin(), 9u);
+    EXPECT_EQ(set.erase(4), 0u) << "erasing an absent id does nothing";
+
+    // Changes at or before the iterator's place: the next step goes above the entity last visited.
+    auto it = set.find(3);
+    set.erase(3);
+    EXPECT_EQ(*++it, 5u);
+    set.insert(2);
+    set.insert(4);
+    EXPECT_EQ(*++it, 9u) << "from 5, past nothing but what is above it";
+    auto back = set.find(9);
+    EXPECT_EQ(*--back, 5u);
+    set.erase(9);
+    EXPECT_EQ(++back, set.end()) << "the end stays the end as the set shrinks";
+    set.clear();
+    EXPECT_TRUE(set.empty());
+    EXPECT_EQ(set.begin(), set.end());
 }

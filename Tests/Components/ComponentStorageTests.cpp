@@ -57,17 +57,21 @@ namespace
     void ExpectConsistent(const ProbeStorage& storage, const std::map<Entity, cProbe*>& expected)
     {
         ASSERT_EQ(storage.componentCount, expected.size());
-        ASSERT_EQ(storage.entityToIndexMap.size(), expected.size());
-        ASSERT_EQ(storage.indexToEntityMap.size(), expected.size());
+        std::size_t mapped = 0;
+        for (std::size_t entity = 0; entity < CAPACITY; ++entity)
+            mapped += storage.entityToIndexMap[entity] != ProbeStorage::NO_SLOT;
+        ASSERT_EQ(mapped, expected.size());
         for (std::size_t slot = 0; slot < CAPACITY; ++slot)
+        {
             ASSERT_EQ(storage.componentSlots[slot] != nullptr, slot < storage.componentCount) << "slot " << slot;
+            ASSERT_EQ(storage.indexToEntityMap[slot] != 0, slot < storage.componentCount) << "slot " << slot;
+        }
         for (const auto& [entity, address] : expected)
         {
-            const auto found = storage.entityToIndexMap.find(entity);
-            ASSERT_NE(found, storage.entityToIndexMap.end());
-            ASSERT_LT(found->second, storage.componentCount);
-            ASSERT_EQ(storage.indexToEntityMap.at(found->second), entity);
-            ASSERT_EQ(storage.componentSlots[found->second].get(), address) << "entity " << entity;
+            const std::uint32_t slot = storage.SlotOf(entity);
+            ASSERT_LT(slot, storage.componentCount);
+            ASSERT_EQ(storage.indexToEntityMap[slot], entity);
+            ASSERT_EQ(storage.componentSlots[slot], address) << "entity " << entity;
         }
     }
 }
@@ -142,12 +146,14 @@ TEST(ComponentStorage, RemovalSwapsTheLastSlotIntoTheHole)
     Component* c = storage.GetData(30);
     storage.RemoveData(10);
     EXPECT_EQ(storage.componentCount, 2u);
-    EXPECT_EQ(storage.entityToIndexMap.at(30), 0u);
-    EXPECT_EQ(storage.entityToIndexMap.at(20), 1u);
+    EXPECT_EQ(storage.SlotOf(30), 0u);
+    EXPECT_EQ(storage.SlotOf(20), 1u);
     EXPECT_EQ(storage.GetData(30), c);
     EXPECT_EQ(storage.GetData(10), nullptr);
     EXPECT_EQ(storage.GetData(0), nullptr);
-    EXPECT_EQ(storage.entityToIndexMap.count(0), 0u) << "look-ups add no entry";
+    EXPECT_EQ(storage.SlotOf(10), storage.NO_SLOT);
+    EXPECT_EQ(storage.GetData(256), nullptr) << "an id outside the table has nothing";
+    EXPECT_EQ(storage.GetData(100000), nullptr);
 }
 
 TEST(ComponentStorage, MisuseIsRefusedAndLeavesTheStorageIntact)
@@ -185,16 +191,19 @@ TEST(ComponentStorage, MisuseIsRefusedAndLeavesTheStorageIntact)
     EXPECT_EQ(first->value, 11);
 }
 
-TEST(ComponentStorage, NeverStoresPastItsCapacity)
+TEST(ComponentStorage, NeverStoresPastItsCapacityOrOutsideItsTable)
 {
+    // The entity table has one entry per slot: ids 0 to 3 fill it, and 4 is outside it.
     ComponentStorage<cProbe, 4> storage;
-    for (Entity e = 1; e <= 4; ++e)
+    for (Entity e = 0; e < 4; ++e)
         storage.AddData(e);
     TestSupport::AssertionWatch watch;
-    storage.AddData(5);
-    EXPECT_EQ(watch.Fired(), 1u);
+    storage.AddData(4);
+    EXPECT_FALSE(storage.InsertData(4000000000u, std::make_unique<cProbe>()));
+    EXPECT_EQ(watch.Fired(), 2u);
     EXPECT_EQ(storage.componentCount, 4u);
-    EXPECT_FALSE(storage.HasData(5));
+    EXPECT_FALSE(storage.HasData(4));
+    EXPECT_EQ(cProbe::live, 4) << "the refused component is freed";
 }
 
 TEST(ComponentStorage, SerializeReportsAbsentAndBrokenWriters)

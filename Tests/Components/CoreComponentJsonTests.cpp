@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <rttr/type>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -113,6 +114,141 @@ TEST_F(ComponentJson, TransformReadsOnlyThePresentKeys)
     EXPECT_EQ(back.globalScale, source.globalScale);
     EXPECT_EQ(back.localRotation, source.localRotation);
     EXPECT_EQ(back.globalRotation, source.globalRotation);
+}
+
+TEST_F(ComponentJson, TransformWritesItsSixKeysInOrderAndReadsDifferingLocalAndGlobalBack)
+{
+    // As below a parent: the local values differ from the global ones.
+    cTransform source;
+    source.localPosition = Vector3D(1, 2, 1);
+    source.localScale = Vector3D(2, 2, 0);
+    source.localRotation = 0.25f;
+    source.globalPosition = Vector3D(5, 6, 1);
+    source.globalScale = Vector3D(4, 4, 0);
+    source.globalRotation = 0.75f;
+    source.RecomputeMatrices(true, true);
+
+    const std::string text = Write(source);
+    EXPECT_EQ(text, "{\n"
+                    "    \"Position\":[1.0,2.0,1.0],\n"
+                    "    \"Scale\":[2.0,2.0,0.0],\n"
+                    "    \"Rotate\":0.25,\n"
+                    "    \"Global Position\":[5.0,6.0,1.0],\n"
+                    "    \"Global Scale\":[4.0,4.0,0.0],\n"
+                    "    \"Global Rotate\":0.75\n"
+                    "}");
+
+    Load("{\"T\":" + text + "}");
+    cTransform back;
+    Deserialize<cTransform>(back, "/T");
+    EXPECT_EQ(back.localPosition, source.localPosition);
+    EXPECT_EQ(back.localScale, source.localScale);
+    EXPECT_EQ(back.localRotation, source.localRotation);
+    EXPECT_EQ(back.globalPosition, source.globalPosition);
+    EXPECT_EQ(back.globalScale, source.globalScale);
+    EXPECT_EQ(back.globalRotation, source.globalRotation);
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ(back.localMatrix.m[i], source.localMatrix.m[i]) << i;
+        EXPECT_EQ(back.worldMatrix.m[i], source.worldMatrix.m[i]) << i;
+    }
+}
+
+TEST_F(ComponentJson, TransformReadGivesTheMatricesOfTheStepByStepSetters)
+{
+    // The reader's order, with each step as the public setters and field writes make it.
+    auto stepByStep = [](cTransform& t, const rapidjson::Value& o) {
+        auto vec = [&](const char* key, Vector3D& v) {
+            if (!o.HasMember(key))
+                return false;
+            const auto& a = o[key];
+            v = Vector3D(a[0].GetFloat(), a[1].GetFloat(), a[2].GetFloat());
+            return true;
+        };
+        Vector3D v;
+        if (vec("Global Position", v))
+            t.SetGlobalPosition(v, true);
+        if (vec("Global Scale", v))
+            t.SetGlobalScale(v);
+        if (o.HasMember("Global Rotate"))
+            t.SetGlobalRotation(o["Global Rotate"].GetFloat());
+        if (vec("Position", v))
+        {
+            t.localPosition = v;
+            t.RecomputeMatrices(true, true);
+        }
+        if (vec("Scale", v))
+        {
+            t.localScale = v;
+            if (v.x < FLT_EPSILON)
+                t.globalScale.x = v.x;
+            if (v.y < FLT_EPSILON)
+                t.globalScale.y = v.y;
+            t.RecomputeMatrices(true, true);
+        }
+        if (o.HasMember("Rotate"))
+        {
+            t.localRotation = o["Rotate"].GetFloat();
+            t.RecomputeMatrices(true, true);
+        }
+    };
+    const char* records[] = {
+        R"({"Position":[1.5,-2.25,1.0],"Scale":[2.0,0.5,0.0],"Rotate":0.3,"Global Position":[7.0,3.0,1.0],"Global Scale":[3.0,1.5,0.0],"Global Rotate":1.1})",
+        R"({"Global Position":[7.0,3.0,1.0],"Global Rotate":0.00000001})",   // the rotation step rebuilds nothing
+        R"({"Global Position":[0.0,0.0,1.0],"Global Scale":[2.0,2.0,0.0]})", // no movement: the scale step rebuilds
+        R"({"Global Position":[0.0,0.0,1.0]})",                              // nothing rebuilt at all
+        R"({"Global Scale":[0.0,0.0,0.0],"Scale":[-1.0,0.0,0.0]})",
+        R"({"Rotate":-2.0})",
+    };
+    for (const char* record : records)
+    {
+        SCOPED_TRACE(record);
+        cTransform start;
+        start.SetLocalPosition(Vector3D(0.5f, 0.5f, 1));
+        start.worldMatrix.m[8] = 42.0f; // shows whether a matrix was left as it was
+        start.localMatrix.m[8] = 43.0f;
+        Load(std::string("{\"T\":") + record + "}");
+        cTransform expected = start;
+        stepByStep(expected, (*Serializer::GetDocument())["T"]);
+        cTransform read = start;
+        Deserialize<cTransform>(read, "/T");
+        for (int i = 0; i < 9; ++i)
+        {
+            EXPECT_EQ(read.worldMatrix.m[i], expected.worldMatrix.m[i]) << "world " << i;
+            EXPECT_EQ(read.localMatrix.m[i], expected.localMatrix.m[i]) << "local " << i;
+        }
+        EXPECT_EQ(read.localPosition, expected.localPosition);
+        EXPECT_EQ(read.localScale, expected.localScale);
+        EXPECT_EQ(read.localRotation, expected.localRotation);
+        EXPECT_EQ(read.globalScale, expected.globalScale);
+        EXPECT_EQ(read.globalRotation, expected.globalRotation);
+    }
+}
+
+TEST_F(ComponentJson, WrongTypedKeysGiveOneLineNamingRecordComponentAndKeys)
+{
+    ComponentStorage<cTransform, 256> storage;
+    const std::string path = "/Contents/ENTITY 3/class cTransform";
+    Load(R"({"Contents":{"ENTITY 3":{"class cTransform":{"Position":"left","Scale":[1.0,2.0],"Rotate":0.5}},)"
+         R"("ENTITY 4":{"class cTransform":{"Rotate":true}},"ENTITY 5":{"class cTransform":{"Rotate":0.5}}}})");
+
+    testing::internal::CaptureStdout();
+    storage.Deserialize(3, path);
+    storage.Deserialize(4, "/Contents/ENTITY 4/class cTransform");
+    storage.Deserialize(5, "/Contents/ENTITY 5/class cTransform");
+    cTransform direct;
+    Deserialize<cTransform>(direct, path); // a reader alone prints nothing
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(out, "[ComponentJson]: \"ENTITY 3\", \"class cTransform\": keys \"Position\", \"Scale\" hold values of "
+                   "the wrong JSON type; their fields keep their values.\n"
+                   "[ComponentJson]: \"ENTITY 4\", \"class cTransform\": key \"Rotate\" holds a value of the wrong "
+                   "JSON type; its field keeps its value.\n");
+    const cTransform* t = storage.GetTyped(3);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->localPosition, Vector3D(0, 0, 1));
+    EXPECT_EQ(t->localScale, Vector3D(1, 1, 0));
+    EXPECT_EQ(t->localRotation, 0.5f) << "the good key is read";
 }
 
 TEST_F(ComponentJson, EntityInfoAndHierarchy)

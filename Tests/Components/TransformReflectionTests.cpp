@@ -4,6 +4,7 @@
 #include "GameComponents/Core/cEntityInfo.h"
 #include "GameComponents/Core/cHeirachy.h"
 #include "GameComponents/Core/cTransform.h"
+#include "GameComponents/Core/EntityTagWrapper.h"
 
 #include <gtest/gtest.h>
 #include <rttr/type>
@@ -63,4 +64,33 @@ TEST(TransformReflection, InfoIsReflectedAndTheHierarchyIsNot)
     EXPECT_EQ(entity.entityID, 7);
 
     EXPECT_TRUE(rttr::type::get<cHeirachy>().get_properties().empty());
+}
+
+TEST(TagReflection, RenamingAndInvalidatingATagReachWrappersMadeByReflection)
+{
+    const rttr::type type = rttr::type::get_by_name("EntityTagWrapper");
+    ASSERT_TRUE(type.is_valid());
+    rttr::variant created = type.create();
+    ASSERT_TRUE(created.is_type<std::shared_ptr<EntityTagWrapper>>());
+    const std::shared_ptr<EntityTagWrapper> made = created.get_value<std::shared_ptr<EntityTagWrapper>>();
+    made->bitsetIndex = 47;
+
+    // A copy read out of a component through its property is a wrapper of its own.
+    cEntityInfo info;
+    info.entityTags.bitsetIndex = 47;
+    info.entityTags.currentTag = "Enemy";
+    rttr::variant copied = rttr::type::get<cEntityInfo>().get_property("entityTags").get_value(info);
+    ASSERT_TRUE(copied.is_type<EntityTagWrapper>());
+
+    EntityTagWrapper::RenameTag(47, "Boss");
+    EXPECT_EQ(made->currentTag, "Boss");
+    EXPECT_EQ(info.entityTags.currentTag, "Boss");
+    EXPECT_EQ(copied.get_value<EntityTagWrapper>().currentTag, "Boss");
+
+    EntityTagWrapper::InvalidateTag(47);
+    for (const EntityTagWrapper* wrapper : {made.get(), &info.entityTags, &copied.get_value<EntityTagWrapper>()})
+    {
+        EXPECT_EQ(wrapper->currentTag, "MissingTag");
+        EXPECT_EQ(wrapper->bitsetIndex, 1u);
+    }
 }

@@ -379,6 +379,38 @@ TEST_F(Hierarchy, EditorReparentKeepsTheWorldPlaceAndRewritesTheLinks)
     EXPECT_EQ(Children(0), (std::vector<Entity>{b, a}));
 }
 
+TEST_F(Hierarchy, ReparentBelowAScaledOrRotatedParentKeepsThePlaceAndThenFollows)
+{
+    struct Case
+    {
+        const char* name;
+        float parentRotation;
+        Vector3D parentScale;
+    };
+    const Case cases[] = {
+        {"scaled", 0.0f, Vector3D(2, 2, 0)},
+        {"scaled and rotated", HALF_PI, Vector3D(2, 2, 0)},
+        {"unevenly scaled", 0.0f, Vector3D(2, 4, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Entity parent = Make("Parent", Vector3D(2, 3, 1));
+        const Entity child = Make("Child", Vector3D(4, 1, 1));
+        T(parent)->SetLocalRotation(c.parentRotation);
+        T(parent)->SetLocalScale(c.parentScale);
+        system->Update();
+
+        ASSERT_TRUE(h.globalBus.Publish(new Editor_UI::OnModifyParentChildRelations{parent, child, false}));
+        system->Update();
+        ExpectNear(T(child)->globalPosition, Vector3D(4, 1, 1), 1e-4f);
+
+        T(parent)->SetLocalPosition(Vector3D(3, 3, 1));
+        system->Update();
+        ExpectNear(T(child)->globalPosition, Vector3D(5, 1, 1), 1e-4f);
+    }
+}
+
 TEST_F(Hierarchy, EditorMovesThatCannotBeMadeChangeNothing)
 {
     const Entity p = Make("P");

@@ -40,7 +40,9 @@ namespace
                 last = c;
             }
             if (last != nullptr)
+            {
                 EXPECT_EQ(parent->lastChild, last) << "the end an append would go after";
+            }
             return out;
         }
     };

@@ -18,9 +18,12 @@
 #include <gtest/gtest.h>
 #include <rapidjson/pointer.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -208,6 +211,60 @@ TEST_F(Prefabs, NamesThatCannotBeUsed)
     EXPECT_EQ(Stored<cTransform>(store, first.entity), nullptr);
     EXPECT_EQ(Stored<cHeirachy>(store, second.entity)->node.parentNode, nullptr)
         << "the stored copy holds no link into the world's tree";
+}
+
+TEST_F(Prefabs, NamesReachingOutsideTheFolderAreRefusedByEveryOperation)
+{
+    // A prefab beside the prefab folder, reachable only through "..".
+    const std::string outsideText = R"({"Prefab":{"Signature":"11"}})";
+    const auto outside = dir.WriteFile("outside/Prefab_X.prefab", outsideText);
+    const std::string escaping = "../outside/Prefab_X.prefab";
+
+    testing::internal::CaptureStdout();
+    store.Load(escaping.c_str(), escaping.c_str());
+    store.Load("Prefab_Y.prefab", escaping.c_str());
+    store.Reload(escaping);
+    EXPECT_EQ(store.SavePrefab(escaping), "Could not find");
+    for (const char* name : {".Hidden", "../Bush", "Sub/Bush", "Sub\\Bush"})
+        EXPECT_FALSE(store.CreatePrefabFromEntity(MakeBush(), name)) << name;
+    const std::string printed = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(store.GetPrefabCount(), 0u);
+    EXPECT_EQ(store.GetPrefabEntities().GetActiveEntityCount(), 0u);
+    EXPECT_EQ(TestSupport::TempDir::ReadFile(outside), outsideText);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "Prefabs"), {}), 0);
+    for (const char* action : {"nothing was read", "nothing was written", "no prefab was made"})
+        EXPECT_NE(printed.find(action), std::string::npos) << action << "\n" << printed;
+}
+
+TEST_F(Prefabs, AFailedWriteKeepsTheOldPrefabInTheStoreAndOnDisk)
+{
+    const Entity bush = MakeBush();
+    ASSERT_TRUE(store.CreatePrefabFromEntity(bush, "Bush"));
+    PrefabRecord before;
+    ASSERT_TRUE(store.FindRecord("Prefab_Bush.prefab", before));
+    const std::string fileBefore = ReadPrefabFile("Prefab_Bush.prefab");
+
+    // The second write is cut short by a file size limit.
+    Get<cTransform>(bush)->SetLocalPosition(Vector3D(9, 9, 1));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 512; // room for the diagnostic line, which goes to a captured file
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStdout();
+    const bool made = store.CreatePrefabFromEntity(bush, "Bush");
+    testing::internal::GetCapturedStdout();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(made);
+    PrefabRecord after;
+    ASSERT_TRUE(store.FindRecord("Prefab_Bush.prefab", after));
+    EXPECT_EQ(after.entity, before.entity);
+    EXPECT_EQ(store.GetPrefabEntities().GetActiveEntityCount(), 1u) << "the new store entity is dropped";
+    EXPECT_EQ(Stored<cTransform>(store, after.entity)->localPosition, Vector3D(2, 3, 1));
+    EXPECT_EQ(ReadPrefabFile("Prefab_Bush.prefab"), fileBefore);
 }
 
 TEST_F(Prefabs, FilesThatAreReadAndFilesThatAreRefused)

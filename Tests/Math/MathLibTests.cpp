@@ -1,5 +1,4 @@
 #include "Math/MathLib.h"
-#include "Support/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +6,6 @@
 #include <vector>
 
 using MathLib::Vector3D;
-using TestSupport::FloatBits;
 
 TEST(MathLib, ClampRefWritesAndReturnsTheClampedValue)
 {
@@ -45,13 +43,17 @@ TEST(MathLib, Sign)
     EXPECT_TRUE(std::isnan(MathLib::Sign(0)));
 }
 
-TEST(Angles, DegToRadUsesTheSinglePrecisionConstant)
+TEST(Angles, DegToRadGivesTheNearestSinglePrecisionAngles)
 {
-    EXPECT_EQ(FloatBits(MathLib::DEG_TO_RAD_F), 0x3C8EFA35u);
-    EXPECT_EQ(FloatBits(MathLib::TWO_PI_F), 0x40C90FDBu);
+    // Single precision throughout: the results are the floats nearest pi, pi/2, pi/4 and 2 pi.
     EXPECT_EQ(DegToRad(180), 3.1415927f);
-    EXPECT_EQ(DegToRad(1), MathLib::DEG_TO_RAD_F);
-    EXPECT_EQ(DegToRad(-90), -90.0f * MathLib::DEG_TO_RAD_F);
+    EXPECT_EQ(DegToRad(90), 1.5707964f);
+    EXPECT_EQ(DegToRad(-90), -1.5707964f);
+    EXPECT_EQ(DegToRad(45), 0.7853982f);
+    EXPECT_EQ(DegToRad(360), 6.2831855f);
+    float full = DegToRad(360);
+    WrapAngle(full);
+    EXPECT_EQ(full, 6.2831855f) << "a whole turn is not beyond 2 pi";
 }
 
 TEST(Angles, WrapAngleMovesOnceTowardZero)

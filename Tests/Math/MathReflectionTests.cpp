@@ -1,6 +1,7 @@
 #include "Math/Vector2D.h"
 #include "Math/Vector3D.h"
 #include "Math/Vector4D.h"
+#include "Serialization/AnimationFiles.h"
 
 #include <gtest/gtest.h>
 #include <rttr/type>
@@ -35,6 +36,7 @@ TEST(MathReflection, VectorTypesAreRegisteredByNameWithTheirProperties)
         {"Vector2D", rttr::type::get<MathLib::Vector2D>(), {"x", "y"}},
         {"Vector3D", rttr::type::get<MathLib::Vector3D>(), {"x", "y", "z"}},
         {"Vector4D", rttr::type::get<MathLib::Vector4D>(), {"x", "y", "z", "w"}},
+        {"AnimMetaDataType", rttr::type::get<AnimMetaDataType>(), {}},
     };
     for (const Case& c : cases)
     {
@@ -43,6 +45,8 @@ TEST(MathReflection, VectorTypesAreRegisteredByNameWithTheirProperties)
         EXPECT_EQ(found, c.type) << c.name;
         EXPECT_EQ(PropertyNames(found), c.properties) << c.name;
         EXPECT_TRUE(found.get_methods().empty()) << c.name;
+        const rttr::variant created = found.create();
+        EXPECT_TRUE(created.is_valid()) << c.name << ": a default constructor is registered";
     }
 }
 

@@ -35,7 +35,7 @@ namespace
         return TempDir::ReadFile(GoldenPath(name));
     }
 
-    // The clip of the layout example.
+    // A looping three-frame walk clip of 1.5 s.
     AnimMetaDataType SampleClip()
     {
         AnimMetaDataType clip;
@@ -94,7 +94,7 @@ namespace
         return graph;
     }
 
-    // The two frames of the layout example.
+    // A sheet of two frames side by side.
     std::vector<UVRectangle> SampleFrames()
     {
         return {{{0.0f, 0.0f}, {0.5f, 1.0f}}, {{0.5f, 0.0f}, {1.0f, 1.0f}}};
@@ -167,7 +167,7 @@ namespace
         std::uint64_t reduced = 0;
     };
 
-    // Two scenes and 30 textures, as in the layout example.
+    // Two scenes sharing a table of 30 textures: 0 to 12 and 12 to 30.
     TextureTable SampleTextureTable()
     {
         TextureTable table;
@@ -329,9 +329,9 @@ TEST(DataFileGolden, EachKindWritesItsGoldenTextAndRoundTripsByteForByte)
     }
 }
 
-TEST(DataFileGolden, LayoutExamplesAppearVerbatim)
+TEST(DataFileGolden, GoldenFilesKeepTheWrittenFormsOfTheirKinds)
 {
-    // The clip file is exactly the layout example.
+    // A clip: one key per line, number lists on one line.
     EXPECT_EQ(Golden("Walk.anim"), "{\n"
                                    "    \"Animation Looping\":true,\n"
                                    "    \"Animation Total Time\":1.5,\n"

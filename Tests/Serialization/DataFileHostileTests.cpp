@@ -154,6 +154,15 @@ namespace
                  ASSERT_EQ(ranges.size(), 1u);
                  EXPECT_EQ(ranges[0], Serializer::TextureRange(0, 1));
              }},
+            {"ReversedRange.texturetable", Serializer::TEXTURE_TABLE_FILE, "(2 to 1) is reversed",
+             [](const std::string&) {
+                 std::vector<std::string> requested, resolved, paths, scenes;
+                 std::vector<Serializer::TextureRange> ranges;
+                 std::uint64_t reduced = 0;
+                 EXPECT_FALSE(Serializer::ReadLightWeightTextureFile(requested, resolved, paths, scenes, ranges, reduced));
+                 ASSERT_EQ(ranges.size(), 1u);
+                 EXPECT_EQ(ranges[0].first, ranges[0].second) << "an empty range";
+             }},
             {"NegativeCount.scene", nullptr, "\"Number of Entity\" is negative (-5)",
              [](const std::string& path) {
                  std::string name;

@@ -1,3 +1,4 @@
+#include "Serialization/SceneFileHeader.h"
 #include "Serialization/Serializer.h"
 #include "Support/AssertionWatch.h"
 #include "Support/TempDir.h"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -160,6 +162,33 @@ TEST(Serializer, HostileFilesGiveOneLineNamingTheFileAndANullDocument)
     const rapidjson::Document document = Serializer::LoadJsonFile(path.string());
     EXPECT_TRUE(document.IsArray());
     EXPECT_EQ(Serializer::ToText(document, false), deepest);
+}
+
+TEST(Serializer, OnlyRegularFilesUpToTheCapAreRead)
+{
+    TestSupport::TempDir dir;
+    const fs::path fifo = dir.Path() / "Pipe.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = dir.Path() / "Folder.json";
+    fs::create_directory(folder);
+    // Sparse: one byte past the cap costs no disk space.
+    const fs::path huge = dir.WriteFile("Huge.json", "{}");
+    fs::resize_file(huge, Serializer::MAX_JSON_FILE_BYTES + 1);
+
+    for (const fs::path& path : {fs::path("/dev/zero"), fifo, folder, huge})
+    {
+        SCOPED_TRACE(path.string());
+        testing::internal::CaptureStdout();
+        const rapidjson::Document document = Serializer::LoadJsonFile(path.string());
+        std::string header;
+        std::size_t count = 7;
+        const bool headerRead = Serializer::ReadSceneFileHeader(path.string(), header, count);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(document.IsNull());
+        EXPECT_FALSE(headerRead);
+        EXPECT_EQ(CountLines(out), 2) << out; // one line for each read
+        EXPECT_NE(out.find(path.string()), std::string::npos) << out;
+    }
 }
 
 TEST(Serializer, ParseJsonReportsTheSourceAndKeepsRunning)

@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
-// The timer's values live for the whole process; CTest runs each test in its own process.
+// The timer's values live for the whole process and its program start is taken once, so each
+// test measures from its own starting point and runs in any order or alone.
 
 TEST(FrameTimer, MeasuresPreviousFrameFromStartToEnd)
 {
     TestSupport::FakeClock clock(10000000, 5000); // 10 MHz counter
     FrameTimer::Init();
+    const double start = FrameTimer::GetTimeSinceStartDouble();
 
-    EXPECT_EQ(FrameTimer::GetDeltaTime(), 0.0f) << "no frame measured yet";
+    // A frame that is started but not ended measures nothing yet.
+    FrameTimer::StartFrame();
+    clock.Advance(7);
+    FrameTimer::EndFrame();
+    FrameTimer::StartFrame();
+    EXPECT_DOUBLE_EQ(FrameTimer::GetDeltaTimeDouble(), 7e-7);
 
     clock.Advance(1000000); // 0.1 s outside any frame
     FrameTimer::StartFrame();
@@ -35,7 +42,7 @@ TEST(FrameTimer, MeasuresPreviousFrameFromStartToEnd)
     const double since = FrameTimer::GetTimeSinceStartDouble();
     FrameTimer::Init();
     EXPECT_DOUBLE_EQ(FrameTimer::GetTimeSinceStartDouble(), since);
-    EXPECT_DOUBLE_EQ(since, (1000000 + 166667 + 30000000 + 5000000 + 250000) / 1e7);
+    EXPECT_NEAR(since - start, (7 + 1000000 + 166667 + 30000000 + 5000000 + 250000) / 1e7, 1e-9);
     EXPECT_FLOAT_EQ(FrameTimer::GetTimeSinceStart(), static_cast<float>(since));
 }
 
@@ -47,10 +54,11 @@ TEST(FrameTimer, DoubleKeepsSubMicrosecondPrecisionOverLongSessions)
     const std::int64_t threeDays = frequency * 3 * 24 * 3600;
     TestSupport::FakeClock clock(frequency, 0);
     FrameTimer::Init();
+    const double start = FrameTimer::GetTimeSinceStartDouble();
     clock.Set(threeDays);
     FrameTimer::StartFrame();
     clock.Advance(1); // one tick: about 279 ns
     FrameTimer::EndFrame();
     EXPECT_NEAR(FrameTimer::GetDeltaTimeDouble(), 1.0 / frequency, 1e-9);
-    EXPECT_NEAR(FrameTimer::GetTimeSinceStartDouble(), 3.0 * 24 * 3600, 1e-6);
+    EXPECT_NEAR(FrameTimer::GetTimeSinceStartDouble() - start, 3.0 * 24 * 3600 + 1.0 / frequency, 1e-6);
 }

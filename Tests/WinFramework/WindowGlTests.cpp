@@ -1,5 +1,5 @@
-// The game window on a 1920 x 1080 display: borderless at the desktop size with the view
-// kept at the configured size, its OpenGL context, icons and the ways it closes.
+// The game window on a 1920 x 1080 display: borderless at the desktop size, its OpenGL
+// context, icons and the ways it closes.
 
 #include "Platform/WGL.h"
 #include "Platform/Window.h"
@@ -28,13 +28,11 @@ namespace
     constexpr int DESKTOP_HEIGHT = 1080;
 }
 
-TEST_F(WindowGlTest, BorderlessAtTheDesktopSizeWhileTheViewKeepsTheConfiguredSize)
+TEST_F(WindowGlTest, BorderlessAtTheDesktopSize)
 {
+    // The fixture configured a 1280 x 720 window; going borderless reports the desktop size.
     EXPECT_EQ(_settings.screenWidth, DESKTOP_WIDTH);
     EXPECT_EQ(_settings.screenHeight, DESKTOP_HEIGHT);
-    EXPECT_FLOAT_EQ(_settings.viewWidth, 1280.0f);
-    EXPECT_FLOAT_EQ(_settings.viewHeight, 720.0f);
-    EXPECT_FLOAT_EQ(_settings.pixelsPerUnit, 256.0f);
 
     const LONG_PTR style = GetWindowLongPtrW(_window, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);

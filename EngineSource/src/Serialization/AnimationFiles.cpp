@@ -4,6 +4,8 @@
 #include "Serialization/DataFileReading.h"
 #include "Serialization/Serializer.h"
 
+#include <rttr/registration>
+
 #include <cstddef>
 #include <unordered_set>
 
@@ -331,4 +333,10 @@ namespace Serializer
             return Detail::WriteResourceFile(writer.GetString(), fileName);
         });
     }
+}
+
+// The clip record is reflected by name only (the editor creates it); its fields are not properties.
+RTTR_REGISTRATION
+{
+    rttr::registration::class_<AnimMetaDataType>("AnimMetaDataType").constructor<>()(rttr::policy::ctor::as_std_shared_ptr);
 }

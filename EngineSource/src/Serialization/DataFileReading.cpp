@@ -4,6 +4,8 @@
 #include "Serialization/DataFilePaths.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace Serializer::Detail
 {
@@ -13,7 +15,14 @@ namespace Serializer::Detail
 
         bool CanOpen(const std::string& path)
         {
-            std::FILE* file = std::fopen(Platform::NormalizePath(path).c_str(), "r");
+            const std::string native = Platform::NormalizePath(path);
+            // Opening a pipe blocks: anything that is not a regular file is left to the JSON
+            // layer, which refuses it with its own line.
+            std::error_code error;
+            const std::filesystem::file_status status = std::filesystem::status(native, error);
+            if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+                return true;
+            std::FILE* file = std::fopen(native.c_str(), "r");
             if (file == nullptr)
                 return false;
             std::fclose(file);

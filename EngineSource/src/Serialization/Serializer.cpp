@@ -87,6 +87,30 @@ namespace Serializer
 
     namespace Detail
     {
+        bool ParseStrictInPlace(rapidjson::Document& document, const char* text, size_t length, std::string& error)
+        {
+            rapidjson::ParseResult result;
+            bool tooDeep = false;
+            // The recursive parser: the handler refuses the level past MAX_JSON_DEPTH before the
+            // parser descends into it, so the recursion stays within that many levels.
+            auto generator = [&](rapidjson::Document& target) {
+                DepthLimitedHandler handler(target);
+                rapidjson::MemoryStream stream(text, length);
+                rapidjson::Reader reader;
+                result = reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler);
+                tooDeep = handler.TooDeep();
+                return !result.IsError();
+            };
+            document.Populate(generator);
+            if (!result.IsError())
+                return true;
+            error = tooDeep ? "Nesting deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels."
+                            : std::string(rapidjson::GetParseError_En(result.Code()));
+            error += " (offset " + std::to_string(result.Offset()) + ")";
+            document.SetNull();
+            return false;
+        }
+
         bool ParseStrict(rapidjson::Document& document, const char* text, size_t length, std::string& error)
         {
             rapidjson::Document parsed;
@@ -209,28 +233,66 @@ namespace Serializer
         g_writer = std::make_unique<JsonWriter>();
     }
 
+    bool ReadJsonFileText(const std::string& path, std::string& text)
+    {
+        text.clear();
+        const std::string native = NativePath(path);
+        // Opening a pipe would block and a device may never end: only regular files are read.
+        std::error_code statusError;
+        const std::filesystem::file_status status = std::filesystem::status(native, statusError);
+        if (statusError || !std::filesystem::exists(status))
+            return false; // a missing file is normal: the caller keeps its defaults
+        if (!std::filesystem::is_regular_file(status))
+        {
+            Debug::Diagnostic(SOURCE, Quoted(path) + " is not a regular file; nothing was read.");
+            return false;
+        }
+        const std::string tooLarge = Quoted(path) + " is larger than " +
+                                     std::to_string(MAX_JSON_FILE_BYTES / (1024 * 1024)) +
+                                     " MiB; nothing was read.";
+        std::error_code sizeError;
+        const std::uintmax_t size = std::filesystem::file_size(native, sizeError);
+        if (!sizeError && size > MAX_JSON_FILE_BYTES)
+        {
+            Debug::Diagnostic(SOURCE, tooLarge);
+            return false;
+        }
+
+        std::FILE* file = std::fopen(native.c_str(), "r");
+        if (file == nullptr)
+            return false;
+
+        if (!sizeError)
+            text.reserve(static_cast<size_t>(size));
+        char chunk[16384];
+        size_t got = 0;
+        // The file may grow after its size was taken: the cap holds for what is read.
+        while (text.size() <= MAX_JSON_FILE_BYTES && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            text.append(chunk, got);
+        const bool readFailed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (readFailed)
+        {
+            Debug::Diagnostic(SOURCE, "Cannot read " + Quoted(path) + ".");
+            return false;
+        }
+        if (text.size() > MAX_JSON_FILE_BYTES)
+        {
+            Debug::Diagnostic(SOURCE, tooLarge);
+            return false;
+        }
+        return true;
+    }
+
     bool LoadJsonFile(rapidjson::Document& document, const std::string& path)
     {
         rapidjson::Document empty;
         document.Swap(empty);
         try
         {
-            std::FILE* file = std::fopen(NativePath(path).c_str(), "r");
-            if (file == nullptr)
-                return false; // a missing file is normal: the caller keeps its defaults
-
             std::string text;
-            char chunk[16384];
-            size_t got = 0;
-            while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-                text.append(chunk, got);
-            const bool readFailed = std::ferror(file) != 0;
-            std::fclose(file);
-            if (readFailed)
-            {
-                Debug::Diagnostic(SOURCE, "Cannot read " + Quoted(path) + ".");
+            if (!ReadJsonFileText(path, text))
                 return false;
-            }
 
             std::string error;
             if (!Detail::ParseStrict(document, text.data(), text.size(), error))

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,8 @@ namespace Serializer
     // Deepest nesting of arrays and objects accepted from a text; deeper texts are
     // refused as invalid, so that nothing recursive ever walks an unbounded depth.
     constexpr unsigned MAX_JSON_DEPTH = 512;
+    // Largest JSON file read: a path naming a device or a runaway file must not fill memory.
+    constexpr std::uint64_t MAX_JSON_FILE_BYTES = 256ull * 1024 * 1024;
 
     // Recursive process-wide lock over the shared JSON objects (a BasicLockable).
     class SharedJsonMutex
@@ -68,9 +71,13 @@ namespace Serializer
     extern std::unique_ptr<JsonReader> CurrentReader;
 
     // Reads and parses a whole file into document. A file that cannot be opened leaves a
-    // null document and reports nothing. Text that does not parse leaves a null document
-    // and prints one line naming the file. True when the file was read and parsed.
+    // null document and reports nothing. Text that does not parse, a path that is not a
+    // regular file (a device, a pipe, a folder) and a file above MAX_JSON_FILE_BYTES leave a
+    // null document and print one line naming the file. True when the file was read and parsed.
     bool LoadJsonFile(rapidjson::Document& document, const std::string& path);
+    // The whole text of a file, by the same rules (missing: false and silent; not a regular file,
+    // above the cap or unreadable: false and one line naming the file). May throw bad_alloc.
+    bool ReadJsonFileText(const std::string& path, std::string& text);
     rapidjson::Document LoadJsonFile(const std::string& path);
 
     // Parses a text into document; on a parse error the document is null and one line

@@ -12,4 +12,7 @@ namespace Serializer::Detail
     // Serializer::MAX_JSON_DEPTH. On failure the document is null and error says why
     // ("Missing a comma or ']' after an array element. (offset 12)"). Prints nothing.
     bool ParseStrict(rapidjson::Document& document, const char* text, size_t length, std::string& error);
+    // The same, parsing into document itself with its own allocator (ParseStrict parses into a
+    // fresh document and swaps). For a fresh document over an allocator the caller keeps.
+    bool ParseStrictInPlace(rapidjson::Document& document, const char* text, size_t length, std::string& error);
 }

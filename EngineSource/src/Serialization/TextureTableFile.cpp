@@ -79,6 +79,14 @@ namespace Serializer
                 TextureRange& range = ranges[i];
                 if (range.second <= textures && range.first <= range.second)
                     continue;
+                if (range.first > range.second)
+                {
+                    file.Report("\"Texture Range\" of scene " + std::to_string(i) + " (" + std::to_string(range.first) +
+                                " to " + std::to_string(range.second) + ") is reversed; it was emptied.");
+                    range.second = std::min<std::uint64_t>(range.second, textures);
+                    range.first = range.second;
+                    continue;
+                }
                 file.Report("\"Texture Range\" of scene " + std::to_string(i) + " (" + std::to_string(range.first) +
                             " to " + std::to_string(range.second) + ") reaches past the " + std::to_string(textures) +
                             " textures of the table; it was cut back.");

@@ -41,6 +41,29 @@ bool Serialize(JsonWriter& writer, const T& component);
 template <typename T>
 bool Deserialize(T& component, const std::string& prefix);
 
+// While one lives on a thread, the component JSON read helpers note every key that is present
+// with a value of the wrong JSON type (the field keeps its value); when it ends, one diagnostic
+// line names the record (the path's last step before the component), the component type and
+// those keys. Component storages open one around each component read, so no reader prints.
+class ComponentReadReport
+{
+public:
+    // path: the JSON pointer of the component's object ("/Contents/ENTITY 3/class cTransform").
+    ComponentReadReport(const std::string& path, const std::string& typeName);
+    ~ComponentReadReport();
+    ComponentReadReport(const ComponentReadReport&) = delete;
+    ComponentReadReport& operator=(const ComponentReadReport&) = delete;
+
+    // Notes a wrong-typed key in this thread's innermost report; nothing without one.
+    static void NoteWrongType(const char* key);
+
+private:
+    const std::string& _path;
+    const std::string& _typeName;
+    std::string _keys; // quoted, comma-separated
+    ComponentReadReport* _outer;
+};
+
 // Writes an empty object: the writer of components whose state is not saved.
 bool SerializeEmptyComponent(JsonWriter& writer);
 

@@ -105,6 +105,14 @@ public:
         ComponentStorage<T, N>* storage = FindStorage<T, N>();
         return storage ? storage->InsertData(entity, std::move(component)) : false;
     }
+    // Makes T in its storage's pool from the arguments (refused as InsertComponent refuses);
+    // the new component, or null.
+    template <typename T, std::size_t N = WORLD_COMPONENT_CAPACITY, typename... Args>
+    T* EmplaceComponent(Entity entity, Args&&... args)
+    {
+        ComponentStorage<T, N>* storage = FindStorage<T, N>();
+        return storage ? storage->EmplaceData(entity, std::forward<Args>(args)...) : nullptr;
+    }
     template <typename T, std::size_t N = WORLD_COMPONENT_CAPACITY>
     bool InsertComponent(Entity entity, T* component)
     {

@@ -3,11 +3,11 @@
 // ENTITYCOUNT is the size of the tables: 3001 in a world (ids 1 to 3000), 256 in the prefab store.
 
 #include "Architecture/ECS/ECSTypes.h"
+#include "Architecture/ECS/EntitySet.h"
 #include "Debug/Assert.h"
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <set>
 
 // The world value of ENTITYCOUNT: one more than the highest entity id of a world.
@@ -33,9 +33,8 @@ public:
     {
         if (!ENGINE_ASSERT(_activeEntityCount + 1 < ENTITYCOUNT && "Too many entities created"))
             return 0;
-        const Entity entity = _availableEntities.front();
-        _availableEntities.pop_front();
-        _livingEntities.insert(_livingEntities.end(), entity);
+        const Entity entity = _availableEntities.PopFront();
+        _livingEntities.insert(entity);
         ++_activeEntityCount;
         return entity;
     }
@@ -48,7 +47,7 @@ public:
         _entitySignatures[entity].reset();
         if (_livingEntities.erase(entity) == 0)
             return false;
-        _availableEntities.push_back(entity);
+        _availableEntities.PushBack(entity);
         --_activeEntityCount;
         return true;
     }
@@ -72,19 +71,22 @@ public:
     std::uint32_t GetActiveEntityCount() const { return _activeEntityCount; }
 
     // A copy of the living ids, ascending.
-    std::set<Entity> GetLivingEntities() const { return _livingEntities; }
-    // The living ids without a copy; valid until the next create or destroy.
-    const std::set<Entity>& LivingEntities() const { return _livingEntities; }
+    std::set<Entity> GetLivingEntities() const
+    {
+        return std::set<Entity>(_livingEntities.begin(), _livingEntities.end());
+    }
+    // The living ids without a copy, ascending (a set-like view: begin/end, size, count, find).
+    const EntityBitSet<ENTITYCOUNT>& LivingEntities() const { return _livingEntities; }
 
-    bool IsLiving(Entity entity) const { return _livingEntities.find(entity) != _livingEntities.end(); }
+    bool IsLiving(Entity entity) const { return _livingEntities.count(entity) != 0; }
 
-    // A fresh queue 1 to ENTITYCOUNT - 1; the world calls it after destroying every entity.
+    // A fresh queue 1 to ENTITYCOUNT - 1 (the ids of living entities included); the world calls
+    // it after destroying every entity.
     void ResetFreeIds()
     {
-        std::deque<Entity> fresh;
+        _availableEntities.Clear();
         for (Entity id = 1; id < ENTITYCOUNT; ++id)
-            fresh.push_back(id);
-        _availableEntities.swap(fresh);
+            _availableEntities.PushBack(id);
     }
 
     // Translation of ids saved in a scene file into the ids a load created. Entries keep what
@@ -102,9 +104,45 @@ public:
     }
 
 private:
-    std::deque<Entity> _availableEntities;
+    // First in, first out over a fixed ring: never more than ENTITYCOUNT - 1 ids wait in it.
+    class FreeIdQueue
+    {
+    public:
+        Entity PopFront()
+        {
+            if (_size == 0)
+                return 0;
+            const Entity id = _ids[_head];
+            _head = _head + 1 == ENTITYCOUNT ? 0 : _head + 1;
+            --_size;
+            return id;
+        }
+        void PushBack(Entity id)
+        {
+            if (_size == ENTITYCOUNT)
+                return;
+            std::uint32_t tail = _head + _size;
+            if (tail >= ENTITYCOUNT)
+                tail -= ENTITYCOUNT;
+            _ids[tail] = id;
+            ++_size;
+        }
+        void Clear()
+        {
+            _head = 0;
+            _size = 0;
+        }
+        std::uint32_t Size() const { return _size; }
+
+    private:
+        std::array<Entity, ENTITYCOUNT> _ids{};
+        std::uint32_t _head = 0;
+        std::uint32_t _size = 0;
+    };
+
+    FreeIdQueue _availableEntities;
     std::uint32_t _activeEntityCount = 0;
-    std::set<Entity> _livingEntities;
+    EntityBitSet<ENTITYCOUNT> _livingEntities;
     std::array<Signature, ENTITYCOUNT> _entitySignatures;
     std::array<Entity, ENTITYCOUNT> _savedIdMap;
 };

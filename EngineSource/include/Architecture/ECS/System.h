@@ -3,8 +3,7 @@
 // entities whose signature contains the system's, and tells the system of every change.
 
 #include "Architecture/ECS/ECSTypes.h"
-
-#include <set>
+#include "Architecture/ECS/EntitySet.h"
 
 // A system the system manager schedules: Update once per frame (or once per fixed step when
 // fixedUpdate is set), Render when it is on the render list.
@@ -21,7 +20,8 @@ public:
     virtual void OnEntityRemoved(Entity entity) = 0;
     virtual ~System() = default;
 
-    std::set<Entity> entities;  // ascending ids
+    // Ascending ids; a pass may destroy entities, the visited one included (see EntitySet).
+    EntitySet entities;
     bool isInitalised = false;  // set by the manager right after Init
     bool paused = false;        // the owning world's pause state
     bool fixedUpdate = false;   // run once per fixed step of 1/60 s instead of once per frame
@@ -37,5 +37,5 @@ public:
     virtual void OnEntityRemoved(Entity entity) = 0;
     virtual ~NonReactiveSystem() = default;
 
-    std::set<Entity> entities;
+    EntitySet entities; // ascending ids
 };

@@ -9,13 +9,16 @@
 #include "Managers/GameSceneManager/GameHierachySystem.h"
 #include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Platform/FileSystem.h"
+#include "Platform/LargeBuffer.h"
 #include "Serialization/Serializer.h"
+#include "Serialization/SerializerDetail.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace SceneEntityRecords
@@ -360,7 +363,7 @@ namespace SceneEntityRecords
                 {
                     log.Report("the world name " + Quoted(worldName) + " is longer than " +
                                std::to_string(ECS_NAMELENGTH - 1) + " characters; it was cut.");
-                    worldName.resize(ECS_NAMELENGTH - 1);
+                    worldName.resize(Utf8PrefixLength(worldName, ECS_NAMELENGTH - 1));
                 }
                 world.SetName(worldName.c_str(), WORLD_NAME_NO_NUMBER);
             }
@@ -641,6 +644,57 @@ namespace SceneEntityRecords
                            " saved entity ids name no record of this file; they were set to 0.");
         }
 
+        // The memory of the scene documents: one buffer kept from load to load, so that a load
+        // neither frees the previous file's many pool chunks (the heap then consolidates) nor asks
+        // the heap for new ones; in huge pages, as the readers walk the whole document twice.
+        // Used under the serializer lock.
+        class SceneDocumentPool
+        {
+        public:
+            // A fresh allocator over the buffer, grown to what the previous load used. The
+            // shared document, which may still use the previous allocator, must be reset first.
+            rapidjson::MemoryPoolAllocator<>& Fresh()
+            {
+                const std::size_t used = _allocator ? _allocator->Size() : 0;
+                _allocator.reset();
+                if (_buffer == nullptr || used > _size)
+                {
+                    Platform::FreeLargeBuffer(_buffer);
+                    _size = std::max(INITIAL_SIZE, used + used / 8);
+                    _buffer = Platform::AllocateLargeBuffer(_size);
+                    if (_buffer == nullptr)
+                        _size = 0;
+                }
+                // Without a buffer the allocator takes its chunks from the heap, as any document does.
+                _allocator = _buffer != nullptr ? std::make_unique<rapidjson::MemoryPoolAllocator<>>(_buffer, _size)
+                                                : std::make_unique<rapidjson::MemoryPoolAllocator<>>();
+                return *_allocator;
+            }
+
+        private:
+            static constexpr std::size_t INITIAL_SIZE = std::size_t{2} << 20;
+            void* _buffer = nullptr;
+            std::size_t _size = 0;
+            std::unique_ptr<rapidjson::MemoryPoolAllocator<>> _allocator;
+        };
+
+        SceneDocumentPool& ScenePool()
+        {
+            // Never destroyed: the shared document may point at its allocator until the end.
+            static SceneDocumentPool* pool = new SceneDocumentPool;
+            return *pool;
+        }
+
+        // Parses text into file over the scene pool; the shared document is reset first.
+        bool ParsePooled(rapidjson::Document& file, const std::string& text, const std::string& source)
+        {
+            std::string error;
+            if (Serializer::Detail::ParseStrictInPlace(file, text.data(), text.size(), error))
+                return true;
+            Debug::Diagnostic("Serializer", "json parse error in " + source + ": " + error);
+            return false;
+        }
+
         LoadReport Load(World& world, rapidjson::Document& file, bool parsed, const std::string& source, bool rename)
         {
             LoadReport report;
@@ -718,11 +772,26 @@ namespace SceneEntityRecords
             report.problems = 1;
             return report;
         }
-        // The shared document is replaced by the file at the end of any load; dropping the old
-        // one first lets the parse reuse its memory.
+        // The shared document is replaced by the file at the end of any load; it goes first, as it
+        // may use the pool the parse reuses.
         Serializer::ResetDocument();
-        // A text that does not parse is reported by the JSON layer, naming the file.
-        const bool parsed = Serializer::LoadJsonFile(file, path);
+        std::string text;
+        bool parsed = false;
+        try
+        {
+            // A file that cannot be read is reported by the JSON layer, naming it.
+            if (Serializer::ReadJsonFileText(path, text))
+            {
+                rapidjson::Document pooled(&ScenePool().Fresh());
+                parsed = ParsePooled(pooled, text, "\"" + path + "\"");
+                file.Swap(pooled);
+            }
+        }
+        catch (const std::exception& exception)
+        {
+            Debug::Diagnostic("Serializer", "Cannot load \"" + path + "\": " + exception.what());
+            parsed = false;
+        }
         return Load(world, file, parsed, path, true);
     }
 
@@ -731,8 +800,8 @@ namespace SceneEntityRecords
         auto lock = Serializer::LockShared();
         // As for a file: the old shared document goes before the parse.
         Serializer::ResetDocument();
-        rapidjson::Document file;
-        const bool parsed = Serializer::ParseJson(file, text, source);
+        rapidjson::Document file(&ScenePool().Fresh());
+        const bool parsed = ParsePooled(file, text, source);
         return Load(world, file, parsed, source, false);
     }
 }

@@ -81,12 +81,11 @@ namespace
     }
 
     // Entities mostly arrive in ascending ids (creation, scene loads), several signature
-    // changes in a row for the newest: those inserts take constant time at the end.
-    void AddMember(std::set<Entity>& members, Entity entity)
+    // changes in a row for the newest: those inserts take constant time at the end, and a
+    // member is found by its bit.
+    void AddMember(EntitySet& members, Entity entity)
     {
-        if (!members.empty() && *members.rbegin() == entity)
-            return;
-        members.insert(members.end(), entity);
+        members.insert(entity);
     }
 }
 
@@ -185,14 +184,14 @@ void SystemManager::EntityDestroyed(Entity entity)
 {
     for (const std::shared_ptr<System>& system : _systems)
     {
-        if (system->entities.find(entity) == system->entities.end())
+        if (system->entities.count(entity) == 0)
             continue;
         system->OnEntityRemoved(entity);
         system->entities.erase(entity);
     }
     for (NonReactiveEntry& entry : _nonReactiveOrder)
     {
-        if (entry.system->entities.find(entity) == entry.system->entities.end())
+        if (entry.system->entities.count(entity) == 0)
             continue;
         entry.system->OnEntityRemoved(entity);
         entry.system->entities.erase(entity);

@@ -87,7 +87,8 @@ void World::SetName(const char* name, int number)
     const std::size_t actualLength = written > 0 ? static_cast<std::size_t>(written) : 0;
     ENGINE_ASSERT(actualLength < ECS_NAMELENGTH && "World name supposed to be less than 20 char");
     _name.fill('\0');
-    std::memcpy(_name.data(), text, std::min(std::strlen(text), ECS_NAMELENGTH - 1));
+    const std::string full(text);
+    std::memcpy(_name.data(), full.data(), Utf8PrefixLength(full, ECS_NAMELENGTH - 1));
 }
 
 std::uint32_t World::GetEntityCount() const
@@ -117,10 +118,9 @@ Entity World::CreateEntity(const std::string& name, bool suppressRebuild)
     const Entity entity = _entityManager->CreateEntity();
     if (entity == 0)
         return 0;
-    _componentManager->InsertComponent<cEntityInfo>(
-        entity, std::make_unique<cEntityInfo>(static_cast<std::int32_t>(entity), name));
+    _componentManager->EmplaceComponent<cEntityInfo>(entity, static_cast<std::int32_t>(entity), name);
     ChangeSignatureBit(entity, _componentManager->GetComponentId<cEntityInfo>(), true);
-    _componentManager->InsertComponent<cHeirachy>(entity, std::make_unique<cHeirachy>(suppressRebuild));
+    _componentManager->EmplaceComponent<cHeirachy>(entity, suppressRebuild);
     ChangeSignatureBit(entity, _componentManager->GetComponentId<cHeirachy>(), true);
     return entity;
 }
@@ -140,7 +140,10 @@ bool World::DestroyEntity(Entity entity, bool suppressRebuild)
 
 void World::DestroyAllEntities()
 {
-    for (Entity entity : _entityManager->GetLivingEntities())
+    // A snapshot: each destruction changes the living set.
+    const auto& living = _entityManager->LivingEntities();
+    const std::vector<Entity> entities(living.begin(), living.end());
+    for (Entity entity : entities)
         DestroyEntity(entity, true);
     _entityManager->ResetFreeIds();
 }

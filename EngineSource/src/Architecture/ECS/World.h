@@ -19,6 +19,18 @@
 
 // Size of a world's name buffer including its NUL: names hold at most 19 characters.
 constexpr std::size_t ECS_NAMELENGTH = 20;
+
+// The longest prefix of text, at most maxBytes long, that ends on a UTF-8 character boundary,
+// so that a cut name never ends inside a character.
+inline std::size_t Utf8PrefixLength(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text.size();
+    std::size_t length = maxBytes;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    return length;
+}
 // The number argument of SetName that means "no number behind the name".
 constexpr int WORLD_NAME_NO_NUMBER = -999;
 

@@ -1,5 +1,7 @@
 #include "GameComponents/Core/ComponentJson.h"
 
+#include "Architecture/ECS/Component.h"
+#include "Debug/Diagnostics.h"
 #include "Serialization/Serializer.h"
 
 #include <rapidjson/pointer.h>
@@ -34,6 +36,25 @@ namespace ComponentJson
         thread_local ResolvedObject* t_resolved = nullptr;
     }
 
+    namespace
+    {
+        // The value of a key, noting it in the current read report when it is present but the
+        // reader cannot take it.
+        template <typename Accept>
+        const rapidjson::Value* FindTyped(const std::string& prefix, const char* key, Accept accept)
+        {
+            const rapidjson::Value* value = Find(prefix, key);
+            if (value == nullptr)
+                return nullptr;
+            if (!accept(*value))
+            {
+                ComponentReadReport::NoteWrongType(key);
+                return nullptr;
+            }
+            return value;
+        }
+    }
+
     ResolvedObject::ResolvedObject(const std::string& prefix, const rapidjson::Value& object)
         : _prefix(prefix), _object(&object), _document(Serializer::GetDocument()), _outer(t_resolved)
     {
@@ -47,7 +68,9 @@ namespace ComponentJson
 
     const rapidjson::Value* ResolvedObject::For(const std::string& prefix, const rapidjson::Document* document) const
     {
-        return prefix == _prefix && document == _document && _object->IsObject() ? _object : nullptr;
+        // Readers pass on the very string the storage was given: the address decides at once.
+        const bool same = &prefix == &_prefix || prefix == _prefix;
+        return same && document == _document && _object->IsObject() ? _object : nullptr;
     }
 
     const rapidjson::Value* Find(const std::string& prefix, const char* key)
@@ -91,8 +114,8 @@ namespace ComponentJson
 
     bool ReadFloat(const std::string& prefix, const char* key, float& out)
     {
-        const rapidjson::Value* value = Find(prefix, key);
-        if (!value || !value->IsNumber())
+        const rapidjson::Value* value = FindTyped(prefix, key, [](const rapidjson::Value& v) { return v.IsNumber(); });
+        if (!value)
             return false;
         const double number = value->GetDouble();
         // Saturate instead of converting an out-of-range double (undefined behaviour).
@@ -105,8 +128,8 @@ namespace ComponentJson
 
     bool ReadInt(const std::string& prefix, const char* key, std::int32_t& out)
     {
-        const rapidjson::Value* value = Find(prefix, key);
-        if (!value || !value->IsInt())
+        const rapidjson::Value* value = FindTyped(prefix, key, [](const rapidjson::Value& v) { return v.IsInt(); });
+        if (!value)
             return false;
         out = value->GetInt();
         return true;
@@ -114,8 +137,8 @@ namespace ComponentJson
 
     bool ReadUint(const std::string& prefix, const char* key, std::uint32_t& out)
     {
-        const rapidjson::Value* value = Find(prefix, key);
-        if (!value || !value->IsUint())
+        const rapidjson::Value* value = FindTyped(prefix, key, [](const rapidjson::Value& v) { return v.IsUint(); });
+        if (!value)
             return false;
         out = value->GetUint();
         return true;
@@ -123,8 +146,8 @@ namespace ComponentJson
 
     bool ReadBool(const std::string& prefix, const char* key, bool& out)
     {
-        const rapidjson::Value* value = Find(prefix, key);
-        if (!value || !value->IsBool())
+        const rapidjson::Value* value = FindTyped(prefix, key, [](const rapidjson::Value& v) { return v.IsBool(); });
+        if (!value)
             return false;
         out = value->GetBool();
         return true;
@@ -132,8 +155,8 @@ namespace ComponentJson
 
     bool ReadString(const std::string& prefix, const char* key, std::string& out)
     {
-        const rapidjson::Value* value = Find(prefix, key);
-        if (!value || !value->IsString())
+        const rapidjson::Value* value = FindTyped(prefix, key, [](const rapidjson::Value& v) { return v.IsString(); });
+        if (!value)
             return false;
         out.assign(value->GetString(), value->GetStringLength());
         return true;
@@ -144,14 +167,19 @@ namespace ComponentJson
         template <unsigned COUNT>
         bool ReadNumbers(const std::string& prefix, const char* key, float (&out)[COUNT])
         {
-            const rapidjson::Value* value = Find(prefix, key);
-            if (!value || !value->IsArray() || value->Size() < COUNT)
+            const rapidjson::Value* value = FindTyped(prefix, key, [](const rapidjson::Value& v) {
+                if (!v.IsArray() || v.Size() < COUNT)
+                    return false;
+                for (unsigned i = 0; i < COUNT; ++i)
+                    if (!v[i].IsNumber())
+                        return false;
+                return true;
+            });
+            if (!value)
                 return false;
             float numbers[COUNT];
             for (unsigned i = 0; i < COUNT; ++i)
             {
-                if (!(*value)[i].IsNumber())
-                    return false;
                 const double number = (*value)[i].GetDouble();
                 constexpr double MAX_FLOAT = std::numeric_limits<float>::max();
                 numbers[i] = number > MAX_FLOAT ? std::numeric_limits<float>::max()
@@ -204,4 +232,51 @@ bool SerializeEmptyComponent(JsonWriter& writer)
 {
     writer.StartObject(true).EndObject(true);
     return true;
+}
+
+namespace
+{
+    thread_local ComponentReadReport* t_readReport = nullptr;
+}
+
+ComponentReadReport::ComponentReadReport(const std::string& path, const std::string& typeName)
+    : _path(path), _typeName(typeName), _outer(t_readReport)
+{
+    t_readReport = this;
+}
+
+ComponentReadReport::~ComponentReadReport()
+{
+    t_readReport = _outer;
+    if (_keys.empty())
+        return;
+    try
+    {
+        // "/Contents/ENTITY 3/class cTransform": the record is the step before the component.
+        std::string record = _path;
+        if (!record.empty() && record.size() >= _typeName.size()
+            && record.compare(record.size() - _typeName.size(), _typeName.size(), _typeName) == 0)
+            record.resize(record.size() - _typeName.size());
+        while (!record.empty() && record.back() == '/')
+            record.pop_back();
+        record = record.substr(record.rfind('/') == std::string::npos ? 0 : record.rfind('/') + 1);
+        const bool several = _keys.find(',') != std::string::npos;
+        Debug::Diagnostic("ComponentJson", "\"" + record + "\", \"" + _typeName + "\": " +
+                                               (several ? "keys " + _keys + " hold values" : "key " + _keys + " holds a value") +
+                                               " of the wrong JSON type; " + (several ? "their fields keep their values." : "its field keeps its value."));
+    }
+    catch (...)
+    {
+        // A report that cannot be written must not end the load.
+    }
+}
+
+void ComponentReadReport::NoteWrongType(const char* key)
+{
+    if (t_readReport == nullptr || key == nullptr)
+        return;
+    std::string& keys = t_readReport->_keys;
+    keys += keys.empty() ? "\"" : ", \"";
+    keys += key;
+    keys += "\"";
 }

@@ -36,28 +36,53 @@ void cTransform::RecomputeMatrices(bool global, bool local)
         localMatrix = BuildTRS(localPosition, localRotation, localScale);
 }
 
+namespace
+{
+    // The field changes of the global setters; each returns whether the setter rebuilds the
+    // matrices afterwards. The JSON reader applies several of them and rebuilds once.
+    bool MoveGlobalPosition(cTransform& t, const MathLib::Vector3D& p, bool moveLocal)
+    {
+        float dx = 0.0f, dy = 0.0f;
+        if (moveLocal)
+        {
+            dx = p.x - t.globalPosition.x;
+            dy = p.y - t.globalPosition.y;
+            t.localPosition.x += dx;
+            t.localPosition.y += dy;
+        }
+        t.globalPosition = p;
+        t.dirty = true;
+        return !moveLocal || std::fabs(dx) > EPS || std::fabs(dy) > EPS;
+    }
+
+    bool TurnGlobalRotation(cTransform& t, float r)
+    {
+        const float d = r - t.globalRotation;
+        t.globalRotation = r;
+        t.localRotation += d;
+        return std::fabs(d) > EPS;
+    }
+
+    bool ScaleGlobalScale(cTransform& t, const MathLib::Vector3D& s)
+    {
+        const float fx = std::fabs(s.x) > EPS ? s.x / t.globalScale.x : 0.0f;
+        const float fy = std::fabs(s.y) > EPS ? s.y / t.globalScale.y : 0.0f;
+        t.localScale.x = t.globalScale.x < EPS ? 1.0f : t.localScale.x * fx;
+        t.localScale.y = t.globalScale.y < EPS ? 1.0f : t.localScale.y * fy;
+        t.globalScale = s;
+        return std::fabs(fx) > EPS || std::fabs(fy) > EPS;
+    }
+}
+
 void cTransform::SetGlobalPosition(const MathLib::Vector3D& p, bool moveLocal)
 {
-    float dx = 0.0f, dy = 0.0f;
-    if (moveLocal)
-    {
-        dx = p.x - globalPosition.x;
-        dy = p.y - globalPosition.y;
-        localPosition.x += dx;
-        localPosition.y += dy;
-    }
-    globalPosition = p;
-    if (!moveLocal || std::fabs(dx) > EPS || std::fabs(dy) > EPS)
+    if (MoveGlobalPosition(*this, p, moveLocal))
         RecomputeMatrices(true, moveLocal);
-    dirty = true;
 }
 
 void cTransform::SetGlobalRotation(float r)
 {
-    const float d = r - globalRotation;
-    globalRotation = r;
-    localRotation += d;
-    if (std::fabs(d) > EPS)
+    if (TurnGlobalRotation(*this, r))
     {
         RecomputeMatrices(true, true);
         dirty = true;
@@ -66,12 +91,7 @@ void cTransform::SetGlobalRotation(float r)
 
 void cTransform::SetGlobalScale(const MathLib::Vector3D& s)
 {
-    const float fx = std::fabs(s.x) > EPS ? s.x / globalScale.x : 0.0f;
-    const float fy = std::fabs(s.y) > EPS ? s.y / globalScale.y : 0.0f;
-    localScale.x = globalScale.x < EPS ? 1.0f : localScale.x * fx;
-    localScale.y = globalScale.y < EPS ? 1.0f : localScale.y * fy;
-    globalScale = s;
-    if (std::fabs(fx) > EPS || std::fabs(fy) > EPS)
+    if (ScaleGlobalScale(*this, s))
     {
         RecomputeMatrices(true, true);
         dirty = true;
@@ -134,20 +154,39 @@ template <>
 bool Deserialize<cTransform>(cTransform& t, const std::string& prefix)
 {
     using namespace ComponentJson;
-    // Global first: the local reads then overwrite what the global setters moved.
+    // The fields change as the setters change them, global first, then the local reads overwrite
+    // what the global setters moved. Every step that rebuilds both matrices rebuilds them from the
+    // fields of that moment, so one rebuild from the fields of the last such step gives the same
+    // matrices; the global position step without movement rebuilds nothing.
     MathLib::Vector3D v;
     float r = 0.0f;
-    if (ReadVec3(prefix, "Global Position", v))
-        t.SetGlobalPosition(v, true);
-    if (ReadVec3(prefix, "Global Scale", v))
-        t.SetGlobalScale(v);
-    if (ReadFloat(prefix, "Global Rotate", r))
-        t.SetGlobalRotation(r);
+    bool rebuild = false;
+    struct Fields
+    {
+        MathLib::Vector3D localPosition, localScale, globalPosition, globalScale;
+        float localRotation, globalRotation;
+    } fields{}; // the fields at the last rebuilding step
+    auto rebuilt = [&] {
+        rebuild = true;
+        fields = Fields{t.localPosition, t.localScale, t.globalPosition, t.globalScale, t.localRotation, t.globalRotation};
+    };
+    if (ReadVec3(prefix, "Global Position", v) && MoveGlobalPosition(t, v, true))
+        rebuilt();
+    if (ReadVec3(prefix, "Global Scale", v) && ScaleGlobalScale(t, v))
+    {
+        t.dirty = true;
+        rebuilt();
+    }
+    if (ReadFloat(prefix, "Global Rotate", r) && TurnGlobalRotation(t, r))
+    {
+        t.dirty = true;
+        rebuilt();
+    }
+    bool local = false;
     if (ReadVec3(prefix, "Position", v))
     {
         t.localPosition = v;
-        t.RecomputeMatrices(true, true);
-        t.dirty = true;
+        local = true;
     }
     if (ReadVec3(prefix, "Scale", v))
     {
@@ -156,14 +195,22 @@ bool Deserialize<cTransform>(cTransform& t, const std::string& prefix)
             t.globalScale.x = v.x;
         if (v.y < EPS)
             t.globalScale.y = v.y;
-        t.RecomputeMatrices(true, true);
-        t.dirty = true;
+        local = true;
     }
     if (ReadFloat(prefix, "Rotate", r))
     {
         t.localRotation = r;
-        t.RecomputeMatrices(true, true);
+        local = true;
+    }
+    if (local)
+    {
         t.dirty = true;
+        rebuilt();
+    }
+    if (rebuild)
+    {
+        t.worldMatrix = BuildTRS(fields.globalPosition, fields.globalRotation, fields.globalScale);
+        t.localMatrix = BuildTRS(fields.localPosition, fields.localRotation, fields.localScale);
     }
     return true;
 }

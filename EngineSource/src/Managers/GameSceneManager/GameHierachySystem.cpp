@@ -633,14 +633,18 @@ namespace
         Matrix3x3 inverseParent, inverseLocal;
         if (!TryInverse(parent->worldMatrix, inverseParent))
             return result;
-        const Matrix3x3 local = Round2(inverseParent * t.worldMatrix);
+        // Not rounded: truncating to two decimals would move the child by up to 0.01 times the
+        // parent's scale (a quarter turn leaves -0.99999994 where -1 is meant).
+        const Matrix3x3 local = inverseParent * t.worldMatrix;
         if (!TryInverse(local, inverseLocal))
             return result;
-        const Vector3D globalPosition = t.globalPosition;
         t.localMatrix = local;
         t.parentMatrix = Round2(t.worldMatrix * inverseLocal);
-        t.localPosition = Vector3D(globalPosition.x - parent->globalPosition.x,
-                                   globalPosition.y - parent->globalPosition.y, 1.0f);
+        // The local fields must describe the same placement as the local matrix: the propagation
+        // rebuilds the matrix from them, and a plain difference of global positions would move the
+        // child below a scaled or rotated parent.
+        t.localPosition = Vector3D(local.m02, local.m12, 1.0f);
+        t.localRotation = t.globalRotation - parent->globalRotation;
         t.localScale.x = RatioOrZero(t.globalScale.x, parent->globalScale.x);
         t.localScale.y = RatioOrZero(t.globalScale.y, parent->globalScale.y);
         t.dirty = true;

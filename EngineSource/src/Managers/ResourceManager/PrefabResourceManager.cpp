@@ -101,7 +101,19 @@ std::string PrefabResourceManager::NormalizePrefabName(const std::string& name)
 bool PrefabResourceManager::IsSafePrefabName(const std::string& name)
 {
     return name.find('/') == std::string::npos && name.find('\\') == std::string::npos
-           && name.find("..") == std::string::npos;
+           && name.find("..") == std::string::npos && (name.empty() || name.front() != '.');
+}
+
+namespace
+{
+    // Names reach file paths: one that could leave the prefab folder is refused with one line.
+    bool CheckPrefabName(const std::string& name, const char* action)
+    {
+        if (PrefabResourceManager::IsSafePrefabName(name))
+            return true;
+        Debug::Diagnostic(SOURCE, "the prefab name \"" + name + "\" holds \"/\", \"\\\", \"..\" or a leading \".\"; " + action);
+        return false;
+    }
 }
 
 void PrefabResourceManager::SetPathResolver(PathResolver resolver)
@@ -111,6 +123,9 @@ void PrefabResourceManager::SetPathResolver(PathResolver resolver)
 
 std::string PrefabResourceManager::GetResourcePath(const std::string& fileName) const
 {
+    // Only a plain file name stays inside the prefab folder; nothing opens or writes the empty path.
+    if (!IsSafePrefabName(fileName))
+        return std::string();
     return _pathResolver ? _pathResolver(fileName) : PREFAB_FOLDER + fileName;
 }
 
@@ -159,6 +174,8 @@ void PrefabResourceManager::FillEditorComponentList(Entity entity)
 void PrefabResourceManager::Load(const char* name, const char* path)
 {
     if (name == nullptr || path == nullptr)
+        return;
+    if (!CheckPrefabName(name, "nothing was read") || !CheckPrefabName(path, "nothing was read"))
         return;
     const std::string key = name;
     PrefabRecord existing;
@@ -259,6 +276,8 @@ void PrefabResourceManager::Unload(const char* name)
 
 void PrefabResourceManager::Reload(const std::string& name)
 {
+    if (!CheckPrefabName(name, "nothing was read"))
+        return;
     _reloading = true;
     Load(name.c_str(), name.c_str());
     _reloading = false;
@@ -283,7 +302,7 @@ const char* PrefabResourceManager::WritePrefabText(Entity entity, const cEntityI
 std::string PrefabResourceManager::SavePrefab(const std::string& name)
 {
     PrefabRecord record;
-    if (!FindRecord(name, record))
+    if (!CheckPrefabName(name, "nothing was written") || !FindRecord(name, record))
         return COULD_NOT_FIND;
     const cEntityInfo* stored = _prefabComponents->GetComponent<cEntityInfo, PREFAB_COMPONENT_CAPACITY>(record.entity);
     const cEntityInfo info = stored != nullptr ? *stored : cEntityInfo();
@@ -338,11 +357,8 @@ Entity PrefabResourceManager::Instantiate(const std::string& name)
 
 bool PrefabResourceManager::CreatePrefabFromEntity(Entity entity, const std::string& name)
 {
-    if (!IsSafePrefabName(name))
-    {
-        Debug::Diagnostic(SOURCE, "the prefab name \"" + name + "\" holds \"/\", \"\\\" or \"..\"; no prefab was made");
+    if (!CheckPrefabName(name, "no prefab was made"))
         return false;
-    }
     FillEditorComponentList(0);
     Core& core = Core::Get();
     const cEntityInfo* source = dynamic_cast<const cEntityInfo*>(core.GetComponentById(entity, COMPONENT_ENTITYINFO));
@@ -354,25 +370,11 @@ bool PrefabResourceManager::CreatePrefabFromEntity(Entity entity, const std::str
     const Signature signature = core.GetSignature(entity);
     const std::string fileName = PREFAB_PREFIX + name + PREFAB_EXTENSION;
 
-    Entity replaced = 0;
-    {
-        std::lock_guard<std::mutex> lock(_tableMutex);
-        if (const auto found = _prefabTable.find(fileName); found != _prefabTable.end())
-        {
-            replaced = found->second.entity;
-            _prefabTable.erase(found);
-        }
-    }
-    if (replaced != 0)
-        DestroyPrefabEntity(replaced);
-
+    // The new prefab is built beside the one it replaces, which stays in the store and on disk
+    // until the new file is written.
     const Entity id = _prefabEntities->CreateEntity();
     if (id == 0)
         return false;
-    {
-        std::lock_guard<std::mutex> lock(_tableMutex);
-        _prefabTable[fileName] = PrefabRecord{id, fileName};
-    }
     _prefabEntities->SetSignature(id, signature);
 
     auto info = std::make_unique<cEntityInfo>(static_cast<std::int32_t>(id), source->entityName + "_Prefab");
@@ -397,9 +399,27 @@ bool PrefabResourceManager::CreatePrefabFromEntity(Entity entity, const std::str
     if (cHeirachy* hierarchy = _prefabComponents->GetComponent<cHeirachy, PREFAB_COMPONENT_CAPACITY>(id))
         hierarchy->node = HierarchyNode{};
 
-    auto sharedLock = Serializer::LockShared();
-    const std::string text = WritePrefabText(id, *stored);
-    return Serializer::WriteTextFile(text, GetResourcePath(fileName));
+    bool written = false;
+    {
+        auto sharedLock = Serializer::LockShared();
+        const std::string text = WritePrefabText(id, *stored);
+        written = Serializer::WriteTextFile(text, GetResourcePath(fileName));
+    }
+    if (!written)
+    {
+        DestroyPrefabEntity(id);
+        return false;
+    }
+    Entity replaced = 0;
+    {
+        std::lock_guard<std::mutex> lock(_tableMutex);
+        PrefabRecord& record = _prefabTable[fileName];
+        replaced = record.entity;
+        record = PrefabRecord{id, fileName};
+    }
+    if (replaced != 0)
+        DestroyPrefabEntity(replaced);
+    return true;
 }
 
 void PrefabResourceManager::ApplyPrefabToEntity(Entity entity, const std::string& name)

@@ -67,8 +67,9 @@ public:
     // excepted); 0 with "Missing Prefab: " + name when the prefab is unknown.
     Entity Instantiate(const std::string& name);
     // Makes the prefab "Prefab_" + name + ".prefab" from a world entity (replacing one of that
-    // name) and writes its file. False, with nothing changed, for a name holding "/", "\" or
-    // "..", an entity without cEntityInfo, or a full store; false after a failed write.
+    // name) and writes its file. False, with nothing changed, for an unsafe name (see
+    // IsSafePrefabName), an entity without cEntityInfo, a full store (the new prefab is built
+    // before the old one is dropped) or a failed write, which keeps the old prefab and its file.
     bool CreatePrefabFromEntity(Entity entity, const std::string& name);
     // Writes the prefab's file; the stored prefab name, or "Could not find" for an unknown name.
     std::string SavePrefab(const std::string& name);
@@ -81,7 +82,8 @@ public:
 
     // "Prefab_" + name + ".prefab", unless name already contains ".prefab".
     static std::string NormalizePrefabName(const std::string& name);
-    // False for names that could reach outside the prefab folder ("/", "\" or "..").
+    // False for names that could reach outside the prefab folder ("/", "\", ".." or a leading
+    // "."). Load, Reload, SavePrefab and CreatePrefabFromEntity refuse such names with one line.
     static bool IsSafePrefabName(const std::string& name);
 
     // Where prefab files are opened and written; by default "Prefabs\" + file name.
