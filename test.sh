@@ -36,6 +36,9 @@ done
 
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
+# LeakSanitizer's stop-the-world tracer crashes now and then at exit while llvmpipe's rasteriser
+# threads run; the tests rasterise on the calling thread instead.
+export LP_NUM_THREADS=0
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if [ -f "$ROOT/Tests/Support/lsan.supp" ]; then

@@ -502,14 +502,9 @@ TEST_F(GameplayJson, WrongTypedValuesKeepTheField)
     EXPECT_EQ(room.ZoomLevel, 1.0f);
 }
 
-// The storage's read names each wrong-typed key once. That line comes from the storage (the
-// component readers report nothing themselves); switch this on once the storage gives it.
-constexpr bool STORAGE_NAMES_WRONG_TYPED_KEYS = false;
-
+// The storage's read names each wrong-typed key once (the component readers report nothing).
 TEST(GameplayJsonStorage, WrongTypedKeyIsNamedOnceByTheStorageRead)
 {
-    if (!STORAGE_NAMES_WRONG_TYPED_KEYS)
-        GTEST_SKIP() << "the storage does not report wrong-typed keys yet";
     auto lock = Serializer::LockShared();
     ComponentManager manager;
     manager.RegisterAllComponents(COMPONENT_MODE_WORLD);

@@ -243,7 +243,7 @@ void PhysicsSystem::DetectCollisions()
         if (storage)
             for (std::uint32_t slot = 0; slot < storage->Size(); ++slot)
             {
-                const cCollider* collider = storage->componentSlots[slot].get();
+                const cCollider* collider = storage->componentSlots[slot];
                 if (collider && collider->entityID < colliderMap.size() && colliderMap[collider->entityID] == collider)
                     _slotOfEntity[collider->entityID] = slot;
             }
