@@ -8,6 +8,7 @@
 #include "GameComponents/Graphics/cGlobalLight.h"
 #include "GameComponents/Graphics/cLights.h"
 #include "Serialization/Serializer.h"
+#include "Support/ComponentJsonText.h"
 
 #include <gtest/gtest.h>
 #include <rttr/type>
@@ -23,17 +24,10 @@ namespace
     template <typename T>
     std::string Write(const T& component)
     {
-        Serializer::ResetWriter();
-        JsonWriter& writer = *Serializer::GetWriter();
-        EXPECT_TRUE(Serialize<T>(writer, component));
-        return writer.GetString();
+        return TestSupport::WriteComponentText(component);
     }
 
-    void Load(const std::string& text)
-    {
-        Serializer::ResetDocument();
-        ASSERT_TRUE(Serializer::ParseJson(*Serializer::GetDocument(), text));
-    }
+    void Load(const std::string& text) { TestSupport::LoadJsonText(text); }
 
     class ComponentJson : public ::testing::Test
     {

@@ -4,6 +4,7 @@
 #include "GameComponents/AllComponents.h"
 #include "Serialization/Serializer.h"
 #include "Support/GameplaySamples.h"
+#include "Support/ComponentJsonText.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -22,17 +23,10 @@ namespace
     template <typename T>
     std::string Write(const T& component)
     {
-        Serializer::ResetWriter();
-        JsonWriter& writer = *Serializer::GetWriter();
-        EXPECT_TRUE(Serialize<T>(writer, component));
-        return writer.GetString();
+        return TestSupport::WriteComponentText(component);
     }
 
-    void Load(const std::string& text)
-    {
-        Serializer::ResetDocument();
-        ASSERT_TRUE(Serializer::ParseJson(*Serializer::GetDocument(), text)) << text;
-    }
+    void Load(const std::string& text) { TestSupport::LoadJsonText(text); }
 
     // Reads body into component through the reader, as a scene load does.
     template <typename T>

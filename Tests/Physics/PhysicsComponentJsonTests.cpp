@@ -3,6 +3,7 @@
 #include "GameComponents/Core/cCollider.h"
 #include "GameComponents/Core/cRigidBody.h"
 #include "Serialization/Serializer.h"
+#include "Support/ComponentJsonText.h"
 
 #include <gtest/gtest.h>
 #include <rttr/type>
@@ -17,10 +18,7 @@ namespace
     template <typename T>
     std::string Write(const T& component)
     {
-        Serializer::ResetWriter();
-        JsonWriter& writer = *Serializer::GetWriter();
-        EXPECT_TRUE(Serialize<T>(writer, component));
-        return writer.GetString();
+        return TestSupport::WriteComponentText(component);
     }
 
     // Each key appears once, in the given order.
