@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using MathLib::Vector3D;
@@ -93,4 +95,105 @@ TEST(AABBTree, NoCollidersEmptiesTheTree)
     EXPECT_TRUE(BuildBroadPhaseTree({}, tree, Slots({})).empty());
     EXPECT_TRUE(tree.Nodes().empty()) << "no pointer to the last step's colliders stays";
     EXPECT_EQ(tree.RootIndex(), AABBTree::null_node);
+}
+
+namespace
+{
+    // Every pair passing the query's inclusive test, lower id first, in slot order: what the
+    // broad phase must hand on however it finds the pairs.
+    std::vector<std::pair<cCollider*, cCollider*>> AllOverlappingPairs(std::vector<cCollider>& c,
+                                                                       const std::vector<std::uint32_t>& slots)
+    {
+        std::vector<std::pair<cCollider*, cCollider*>> pairs;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            for (std::size_t j = i + 1; j < c.size(); ++j)
+            {
+                const AABB &a = c[i].AABB, &b = c[j].AABB;
+                if (c[i].entityID == c[j].entityID ||
+                    !(a.Min.x <= b.Max.x && b.Min.x <= a.Max.x && a.Min.y <= b.Max.y && b.Min.y <= a.Max.y))
+                    continue;
+                const bool iFirst = c[i].entityID < c[j].entityID;
+                pairs.emplace_back(iFirst ? &c[i] : &c[j], iFirst ? &c[j] : &c[i]);
+            }
+        std::sort(pairs.begin(), pairs.end(), [&](const auto& l, const auto& r) {
+            const auto key = [&](const auto& p) {
+                return std::make_pair(slots[p.first->entityID], slots[p.second->entityID]);
+            };
+            return key(l) < key(r);
+        });
+        return pairs;
+    }
+}
+
+TEST(AABBTree, PairsAreExactlyTheOverlappingOnesAndTheTreeFindsThemToo)
+{
+    // A crowd of boxes on a half-unit grid (many share edges or corners), a wide floor under
+    // them, a box with Min above Max, a box with a NaN corner and two colliders of one entity.
+    std::vector<cCollider> c;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (Entity id = 1; id <= 150; ++id)
+        c.push_back(Box(0.5f * static_cast<float>(next(40)), 0.5f * static_cast<float>(next(20)), id,
+                        0.25f * static_cast<float>(1 + next(4))));
+    c.push_back(Box(10, -1, 151, 12.0f));
+    c.push_back(Box(5, 5, 152));
+    std::swap(c.back().AABB.Min, c.back().AABB.Max);
+    c.push_back(Box(6, 6, 153));
+    c.back().AABB.Max.y = std::nanf("");
+    c.push_back(Box(3, 3, 7)); // a second collider of entity 7
+
+    std::vector<std::uint32_t> slots(160, 0);
+    for (Entity id = 0; id < slots.size(); ++id)
+        slots[id] = (id * 37u) % 160u; // a permutation unrelated to the ids
+    std::vector<cCollider*> list;
+    for (cCollider& collider : c)
+        list.push_back(&collider);
+
+    AABBTree tree;
+    const std::vector<ColliderPair> pairs = BuildBroadPhaseTree(list, tree, slots);
+    const auto expected = AllOverlappingPairs(c, slots);
+    ASSERT_GT(expected.size(), 200u);
+    ASSERT_EQ(pairs.size(), expected.size());
+    // The slot order, and the same pairs (the two colliders of entity 7 share a slot, so their
+    // pairs may come in either order).
+    std::vector<std::pair<cCollider*, cCollider*>> got;
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+    {
+        EXPECT_EQ(pairs[k].firstSlot, slots[expected[k].first->entityID]) << k;
+        EXPECT_EQ(pairs[k].secondSlot, slots[expected[k].second->entityID]) << k;
+        EXPECT_EQ(pairs[k].firstSlot, slots[pairs[k].first->entityID]);
+        EXPECT_EQ(pairs[k].secondSlot, slots[pairs[k].second->entityID]);
+        got.emplace_back(pairs[k].first, pairs[k].second);
+    }
+    auto sortedExpected = expected;
+    std::sort(got.begin(), got.end());
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    EXPECT_EQ(got, sortedExpected);
+
+    // The step's tree holds every collider and its queries agree (a NaN box would spoil the
+    // inner boxes above it, so that one is left out here).
+    c.erase(c.begin() + 152);
+    list.clear();
+    for (cCollider& collider : c)
+        list.push_back(&collider);
+    BuildBroadPhaseTree(list, tree, slots);
+    EXPECT_EQ(tree.AllocatedNodeCount(), 2 * c.size() - 1);
+    for (cCollider& query : c)
+    {
+        std::vector<cCollider*> found = tree.FindOverlaps(query);
+        std::vector<cCollider*> brute;
+        for (cCollider& other : c)
+        {
+            const AABB &a = query.AABB, &b = other.AABB;
+            if (other.entityID != query.entityID && a.Min.x <= b.Max.x && b.Min.x <= a.Max.x && a.Min.y <= b.Max.y &&
+                b.Min.y <= a.Max.y)
+                brute.push_back(&other);
+        }
+        std::sort(found.begin(), found.end());
+        std::sort(brute.begin(), brute.end());
+        EXPECT_EQ(found, brute) << query.entityID;
+    }
 }

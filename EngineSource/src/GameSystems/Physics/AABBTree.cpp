@@ -5,48 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-    // The order in which colliders enter the tree. Any order gives the same overlapping pairs,
-    // but placing leaves in neighbourhood order makes a chain of the tree (a row of tiles goes
-    // down one side). So they are sorted along the wider spread of their centres and taken
-    // middle first, then the middles of each half, and so on.
-    void InsertionOrder(const std::vector<cCollider*>& colliders, std::vector<std::uint32_t>& order)
-    {
-        const std::size_t n = colliders.size();
-        float minX = colliders[0]->Position.x, maxX = minX, minY = colliders[0]->Position.y, maxY = minY;
-        for (const cCollider* c : colliders)
-        {
-            minX = std::min(minX, c->Position.x);
-            maxX = std::max(maxX, c->Position.x);
-            minY = std::min(minY, c->Position.y);
-            maxY = std::max(maxY, c->Position.y);
-        }
-        const bool alongX = !(maxY - minY > maxX - minX);
-        std::vector<std::pair<float, std::uint32_t>> keyed(n);
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const float key = alongX ? colliders[i]->Position.x : colliders[i]->Position.y;
-            keyed[i] = {std::isnan(key) ? 0.0f : key, static_cast<std::uint32_t>(i)}; // NaN would break the sort
-        }
-        std::sort(keyed.begin(), keyed.end());
-        order.clear();
-        order.reserve(n);
-        // Breadth-first over halving ranges of the sorted list.
-        std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, n}};
-        for (std::size_t next = 0; next < ranges.size(); ++next)
-        {
-            const auto [lo, hi] = ranges[next];
-            if (lo >= hi)
-                continue;
-            const std::size_t mid = lo + (hi - lo) / 2;
-            order.push_back(keyed[mid].second);
-            ranges.emplace_back(lo, mid);
-            ranges.emplace_back(mid + 1, hi);
-        }
-    }
-}
-
 AABBTree::AABBTree(std::uint64_t capacity)
     : nodes(capacity > 0 ? 2 * capacity - 1 : 0), nextFreeIndex(capacity > 0 ? 0 : null_node),
       nodeCapacity(capacity), growthStep(capacity)
@@ -200,36 +158,169 @@ std::vector<cCollider*> AABBTree::FindOverlaps(const cCollider& query) const
     return found;
 }
 
-std::vector<ColliderPair> BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tree,
-                                              const std::vector<std::uint32_t>& slotOfEntity)
+void AABBTree::Clear()
 {
-    std::vector<ColliderPair> pairs;
+    nodes.clear();
+    rootIndex = nextFreeIndex = null_node;
+    allocatedNodeCount = nodeCapacity = growthStep = 0;
+}
+
+void AABBTree::BuildFromOrder(const std::vector<cCollider*>& colliders, const std::vector<std::uint32_t>& order)
+{
+    const std::size_t n = order.size();
+    if (n == 0)
+    {
+        Clear();
+        return;
+    }
+    nodes.assign(2 * n - 1, AABBTreeNode{});
+    _level.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        AABBTreeNode& leaf = nodes[i];
+        leaf.collider = colliders[order[i]];
+        leaf.aabb = leaf.collider->AABB;
+        leaf.cost = Cost(leaf.aabb);
+        _level[i] = static_cast<std::int64_t>(i);
+    }
+    // Neighbours in the order become siblings, a left-over node moves up a level as it is.
+    std::size_t next = n;
+    std::size_t count = n;
+    while (count > 1)
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i + 1 < count; i += 2)
+        {
+            const std::int64_t inner = static_cast<std::int64_t>(next++);
+            AABBTreeNode& node = nodes[static_cast<std::size_t>(inner)];
+            node.leftNodeIndex = _level[i];
+            node.rightNodeIndex = _level[i + 1];
+            node.aabb = MergeBoxes(nodes[static_cast<std::size_t>(_level[i])].aabb,
+                                   nodes[static_cast<std::size_t>(_level[i + 1])].aabb);
+            node.cost = Cost(node.aabb);
+            nodes[static_cast<std::size_t>(_level[i])].parentNodeIndex = inner;
+            nodes[static_cast<std::size_t>(_level[i + 1])].parentNodeIndex = inner;
+            _level[kept++] = inner;
+        }
+        if (count % 2 == 1)
+            _level[kept++] = _level[count - 1];
+        count = kept;
+    }
+    rootIndex = _level[0];
+    allocatedNodeCount = nodeCapacity = 2 * n - 1;
+    growthStep = n;
+    nextFreeIndex = null_node;
+}
+
+namespace
+{
+    bool HasNaN(const AABB& box)
+    {
+        return std::isnan(box.Min.x) || std::isnan(box.Max.x) || std::isnan(box.Min.y) || std::isnan(box.Max.y);
+    }
+}
+
+void BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tree,
+                         const std::vector<std::uint32_t>& slotOfEntity, BroadPhaseScratch& scratch,
+                         std::vector<ColliderPair>& pairs)
+{
+    pairs.clear();
     if (colliders.empty())
     {
-        tree = AABBTree(); // no pointer may outlive the step's colliders
-        return pairs;
+        tree.Clear(); // no pointer may outlive the step's colliders
+        return;
     }
-    tree = AABBTree(colliders.size());
-    std::vector<std::uint32_t> order;
-    InsertionOrder(colliders, order);
-    for (std::uint32_t index : order)
-        tree.AddCollider(colliders[index]);
+    // Sweep and prune. The tree query's test is inclusive on both axes (boxes that touch
+    // overlap): a.Min <= b.Max and b.Min <= a.Max, on x and on y. A pair passes it exactly when
+    // the tree's query of either collider lists the other (an inner node's box holds its leaves'
+    // boxes, so no query prunes a leaf that passes). On the sweep axis, two boxes that pass have
+    // intersecting intervals [min(Min, Max), max(Min, Max)] (inverted boxes included), so each
+    // such pair is met while scanning forward from the one whose interval starts first. A NaN
+    // coordinate fails one of the comparisons whatever the other box is: such a collider pairs
+    // with nothing.
+    float lowX = colliders[0]->AABB.Min.x, highX = lowX, lowY = colliders[0]->AABB.Min.y, highY = lowY;
+    for (const cCollider* c : colliders)
+    {
+        lowX = std::min(lowX, std::min(c->AABB.Min.x, c->AABB.Max.x));
+        highX = std::max(highX, std::max(c->AABB.Min.x, c->AABB.Max.x));
+        lowY = std::min(lowY, std::min(c->AABB.Min.y, c->AABB.Max.y));
+        highY = std::max(highY, std::max(c->AABB.Min.y, c->AABB.Max.y));
+    }
+    const bool alongX = !(highY - lowY > highX - lowX); // the wider spread has fewer boxes per interval
+    auto& intervals = scratch.intervals;
+    intervals.clear();
+    for (std::size_t i = 0; i < colliders.size(); ++i)
+    {
+        const AABB& box = colliders[i]->AABB;
+        if (HasNaN(box))
+            continue;
+        const float a = alongX ? box.Min.x : box.Min.y;
+        const float b = alongX ? box.Max.x : box.Max.y;
+        intervals.push_back({std::min(a, b), std::max(a, b), box.Min.x, box.Max.x, box.Min.y, box.Max.y,
+                             static_cast<std::uint32_t>(i), colliders[i]->entityID});
+    }
+    std::sort(intervals.begin(), intervals.end(), [](const auto& l, const auto& r) {
+        return l.lo != r.lo ? l.lo < r.lo : l.index < r.index;
+    });
+
     const auto slot = [&](const cCollider* c) {
         return c->entityID < slotOfEntity.size() ? slotOfEntity[c->entityID] : 0u;
     };
-    std::vector<cCollider*> found;
-    for (cCollider* collider : colliders)
+    auto& found = scratch.unordered;
+    found.clear();
+    std::uint32_t maxSlot = 0;
+    for (std::size_t i = 0; i < intervals.size(); ++i)
     {
-        found.clear();
-        tree.FindOverlaps(*collider, found);
-        // Overlap is symmetric, so every pair is also found from its lower entity's side:
-        // keeping it from that side alone lists it once.
-        for (cCollider* other : found)
-            if (collider->entityID < other->entityID)
-                pairs.push_back(ColliderPair{collider, other, slot(collider), slot(other)});
+        const BroadPhaseScratch::Interval& p = intervals[i];
+        for (std::size_t j = i + 1; j < intervals.size() && intervals[j].lo <= p.hi; ++j)
+        {
+            const BroadPhaseScratch::Interval& q = intervals[j];
+            if (!(p.minX <= q.maxX && q.minX <= p.maxX && p.minY <= q.maxY && q.minY <= p.maxY))
+                continue;
+            if (p.entity == q.entity)
+                continue;
+            cCollider* first = colliders[p.entity < q.entity ? p.index : q.index];
+            cCollider* second = colliders[p.entity < q.entity ? q.index : p.index];
+            const ColliderPair pair{first, second, slot(first), slot(second)};
+            maxSlot = std::max(maxSlot, std::max(pair.firstSlot, pair.secondSlot));
+            found.push_back(pair);
+        }
     }
-    std::sort(pairs.begin(), pairs.end(), [](const ColliderPair& a, const ColliderPair& b) {
-        return a.firstSlot != b.firstSlot ? a.firstSlot < b.firstSlot : a.secondSlot < b.secondSlot;
-    });
+
+    // By the first collider's slot, then the second's: two stable counting passes, the minor
+    // key first.
+    pairs.resize(found.size());
+    auto& counts = scratch.counts;
+    const auto countingPass = [&](const std::vector<ColliderPair>& from, std::vector<ColliderPair>& to, bool major) {
+        counts.assign(static_cast<std::size_t>(maxSlot) + 2, 0);
+        for (const ColliderPair& p : from)
+            ++counts[(major ? p.firstSlot : p.secondSlot) + 1];
+        for (std::size_t k = 1; k < counts.size(); ++k)
+            counts[k] += counts[k - 1];
+        for (const ColliderPair& p : from)
+            to[counts[major ? p.firstSlot : p.secondSlot]++] = p;
+    };
+    countingPass(found, pairs, false);
+    countingPass(pairs, found, true);
+    pairs.swap(found);
+
+    // The step's tree, over every collider, leaves in sweep order (neighbours in space side by side).
+    auto& order = scratch.order;
+    order.clear();
+    for (const auto& interval : intervals)
+        order.push_back(interval.index);
+    if (order.size() < colliders.size()) // colliders with a NaN box go last
+        for (std::uint32_t i = 0; i < colliders.size(); ++i)
+            if (HasNaN(colliders[i]->AABB))
+                order.push_back(i);
+    tree.BuildFromOrder(colliders, order);
+}
+
+std::vector<ColliderPair> BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tree,
+                                              const std::vector<std::uint32_t>& slotOfEntity)
+{
+    BroadPhaseScratch scratch;
+    std::vector<ColliderPair> pairs;
+    BuildBroadPhaseTree(colliders, tree, slotOfEntity, scratch, pairs);
     return pairs;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Broad phase: a binary tree of bounding boxes over one step's colliders, in a node pool with a
-// free list, nodes referring to one another by index. Built from nothing every step.
+// free list, nodes referring to one another by index. Built from nothing every step; the step's
+// pairs come from a sweep over the same boxes, which lists exactly the pairs the tree's queries
+// would (see BuildBroadPhaseTree).
 
 #include "GameComponents/Core/cCollider.h"
 
@@ -32,6 +34,11 @@ public:
     // Colliders of other entities whose boxes overlap the query's (touching counts), appended to out.
     void FindOverlaps(const cCollider& query, std::vector<cCollider*>& out) const;
     std::vector<cCollider*> FindOverlaps(const cCollider& query) const;
+    // Replaces the tree by a balanced one over the colliders, leaves in the given order, paired
+    // neighbour with neighbour level by level. Keeps the node array's storage.
+    void BuildFromOrder(const std::vector<cCollider*>& colliders, const std::vector<std::uint32_t>& order);
+    // Empties the tree and frees its nodes.
+    void Clear();
 
     const std::vector<AABBTreeNode>& Nodes() const { return nodes; }
     std::int64_t RootIndex() const { return rootIndex; }
@@ -55,6 +62,7 @@ private:
     std::uint64_t nodeCapacity = 0;
     std::uint64_t growthStep = 0;
     mutable std::vector<std::int64_t> _stack; // query scratch, kept to avoid allocating per query
+    std::vector<std::int64_t> _level; // build scratch
 };
 
 // A candidate pair: the collider of the lower entity id first, with both storage slots.
@@ -71,3 +79,24 @@ struct ColliderPair
 // the second's. slotOfEntity[e] is the slot of entity e's collider.
 std::vector<ColliderPair> BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tree,
                                               const std::vector<std::uint32_t>& slotOfEntity);
+
+// Working arrays of the broad phase, kept between steps so that a step allocates nothing.
+struct BroadPhaseScratch
+{
+    struct Interval
+    {
+        float lo, hi; // along the sweep axis, lo <= hi
+        float minX, maxX, minY, maxY; // the box, kept beside the interval for the scan
+        std::uint32_t index;
+        Entity entity;
+    };
+    std::vector<Interval> intervals;
+    std::vector<std::uint32_t> order;
+    std::vector<ColliderPair> unordered;
+    std::vector<std::uint32_t> counts;
+};
+
+// The same into pairs (cleared first), with the scratch's arrays reused.
+void BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tree,
+                         const std::vector<std::uint32_t>& slotOfEntity, BroadPhaseScratch& scratch,
+                         std::vector<ColliderPair>& pairs);

@@ -35,22 +35,99 @@ namespace
         contact.entityB = b.entityID;
     }
 
+    // The solver reads bodies through these, so that it runs the same arithmetic on a body and
+    // on its gathered copy.
     bool Rotates(const cRigidBody& body) { return body.RotateType == RotateType::Rotatable; }
+    bool Rotates(const Collision::SolverBody& body) { return body.rotates; }
+    Vector3D& VelocityOf(cRigidBody& body) { return body.Velocity; }
+    Vector3D& VelocityOf(Collision::SolverBody& body) { return body.velocity; }
+    const Vector3D& VelocityOf(const cRigidBody& body) { return body.Velocity; }
+    const Vector3D& VelocityOf(const Collision::SolverBody& body) { return body.velocity; }
+    float& SpinOf(cRigidBody& body) { return body.AngularVelocity; }
+    float& SpinOf(Collision::SolverBody& body) { return body.angularVelocity; }
+    float SpinOf(const cRigidBody& body) { return body.AngularVelocity; }
+    float SpinOf(const Collision::SolverBody& body) { return body.angularVelocity; }
+    const Vector3D& PositionOf(const cRigidBody& body) { return body.Position(); }
+    const Vector3D& PositionOf(const Collision::SolverBody& body) { return body.position; }
+    const MassData& MassOf(const cRigidBody& body) { return body.massData; }
+    const MassData& MassOf(const Collision::SolverBody& body) { return body.massData; }
+    const MaterialData& MaterialOf(const cRigidBody& body) { return body.materialData; }
+    const MaterialData& MaterialOf(const Collision::SolverBody& body) { return body.materialData; }
 
     // Velocity of a body's point at lever arm r (a non-rotating body's spin counts as 0).
-    Vector3D PointVelocity(const cRigidBody& body, const Vector3D& r)
+    template <class Body>
+    Vector3D PointVelocity(const Body& body, const Vector3D& r)
     {
-        return Rotates(body) ? body.Velocity + Vector3DCrossScalar(body.AngularVelocity, r) : body.Velocity;
+        return Rotates(body) ? VelocityOf(body) + Vector3DCrossScalar(SpinOf(body), r) : VelocityOf(body);
     }
 
-    void ApplyImpulse(cRigidBody& a, cRigidBody& b, const Vector3D& rA, const Vector3D& rB, const Vector3D& impulse)
+    template <class Body>
+    void ApplyImpulse(Body& a, Body& b, const Vector3D& rA, const Vector3D& rB, const Vector3D& impulse)
     {
-        a.Velocity -= impulse * a.massData.invMass;
-        b.Velocity += impulse * b.massData.invMass;
+        VelocityOf(a) -= impulse * MassOf(a).invMass;
+        VelocityOf(b) += impulse * MassOf(b).invMass;
         if (Rotates(a))
-            a.AngularVelocity -= Vector3DCross2D(rA, impulse) * a.massData.invInertia;
+            SpinOf(a) -= Vector3DCross2D(rA, impulse) * MassOf(a).invInertia;
         if (Rotates(b))
-            b.AngularVelocity += Vector3DCross2D(rB, impulse) * b.massData.invInertia;
+            SpinOf(b) += Vector3DCross2D(rB, impulse) * MassOf(b).invInertia;
+    }
+
+    template <class Body>
+    void Resolve(Body& a, Body& b, CollisionContact& contact, float dt)
+    {
+        using namespace Collision;
+        const float s = MassOf(a).invMass + MassOf(b).invMass;
+        if (std::fabs(s) <= DEGENERATE_MASS)
+        {
+            VelocityOf(a) = Vector3D();
+            VelocityOf(b) = Vector3D();
+            return;
+        }
+        const float iA = Rotates(a) ? MassOf(a).invInertia : 0.0f;
+        const float iB = Rotates(b) ? MassOf(b).invInertia : 0.0f;
+        const float e = std::min(MaterialOf(a).restitution, MaterialOf(b).restitution);
+        const float muStatic = (MaterialOf(a).frictionStatic + MaterialOf(b).frictionStatic) / 2.0f;
+        const float muDynamic = (MaterialOf(a).frictionDynamic + MaterialOf(b).frictionDynamic) / 2.0f;
+        const std::uint32_t count = std::min<std::uint32_t>(contact.pointCount, 2);
+
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            ContactPoint& point = contact.points[i];
+            const Vector3D& normal = point.normal;
+            const Vector3D rA = point.position - PositionOf(a);
+            const Vector3D rB = point.position - PositionOf(b);
+
+            Vector3D rv = PointVelocity(b, rB) - PointVelocity(a, rA);
+            const float vn = Vector3DDotProduct(rv, normal);
+            if (vn > 0.0f)
+                break; // separating: the rest of this contact waits for the next pass
+
+            const float rAn = Vector3DCross2D(rA, normal);
+            const float rBn = Vector3DCross2D(rB, normal);
+            const float bias = std::max(point.penetration - PENETRATION_SLOP, 0.0f) * BIAS_FACTOR / dt;
+            const float j = (bias - (1.0f + e) * vn) / (rAn * rAn * iA + s + rBn * rBn * iB) + point.normalImpulse;
+            const float accumulated = std::max(j, 0.0f);
+            const float dn = accumulated - point.normalImpulse;
+            point.normalImpulse = accumulated;
+            ApplyImpulse(a, b, rA, rB, normal * dn);
+
+            rv = PointVelocity(b, rB) - PointVelocity(a, rA);
+            Vector3D t = rv - normal * Vector3DDotProduct(rv, normal);
+            const float tangentLength = Vector3DLength(t);
+            if (tangentLength < FRICTION_THRESHOLD)
+                continue;
+            t = t / tangentLength;
+            const float vt = Vector3DDotProduct(rv, t);
+            const float rAt = Vector3DCross2D(rA, t);
+            const float rBt = Vector3DCross2D(rB, t);
+            const float jt = -vt / (rAt * rAt * iA + s + rBt * rBt * iB) + point.tangentImpulse;
+            const float limit = muStatic * point.normalImpulse;
+            const float clamped = std::max(-limit, std::min(jt, limit));
+            const float dtan = clamped - point.tangentImpulse;
+            point.tangentImpulse = clamped;
+            const Vector3D friction = muStatic * dn > std::fabs(dtan) ? t * dtan : t * (-dn * muDynamic);
+            ApplyImpulse(a, b, rA, rB, friction);
+        }
     }
 }
 
@@ -352,58 +429,18 @@ namespace Collision
 
     void ResolveContact(cRigidBody& a, cRigidBody& b, CollisionContact& contact, float dt)
     {
-        const float s = a.massData.invMass + b.massData.invMass;
-        if (std::fabs(s) <= DEGENERATE_MASS)
-        {
-            a.Velocity = Vector3D();
-            b.Velocity = Vector3D();
-            return;
-        }
-        const float iA = Rotates(a) ? a.massData.invInertia : 0.0f;
-        const float iB = Rotates(b) ? b.massData.invInertia : 0.0f;
-        const float e = std::min(a.materialData.restitution, b.materialData.restitution);
-        const float muStatic = (a.materialData.frictionStatic + b.materialData.frictionStatic) / 2.0f;
-        const float muDynamic = (a.materialData.frictionDynamic + b.materialData.frictionDynamic) / 2.0f;
-        const std::uint32_t count = std::min<std::uint32_t>(contact.pointCount, 2);
+        Resolve(a, b, contact, dt);
+    }
 
-        for (std::uint32_t i = 0; i < count; ++i)
-        {
-            ContactPoint& point = contact.points[i];
-            const Vector3D& normal = point.normal;
-            const Vector3D rA = point.position - a.Position();
-            const Vector3D rB = point.position - b.Position();
+    void ResolveContact(SolverBody& a, SolverBody& b, CollisionContact& contact, float dt)
+    {
+        Resolve(a, b, contact, dt);
+    }
 
-            Vector3D rv = PointVelocity(b, rB) - PointVelocity(a, rA);
-            const float vn = Vector3DDotProduct(rv, normal);
-            if (vn > 0.0f)
-                break; // separating: the rest of this contact waits for the next pass
-
-            const float rAn = Vector3DCross2D(rA, normal);
-            const float rBn = Vector3DCross2D(rB, normal);
-            const float bias = std::max(point.penetration - PENETRATION_SLOP, 0.0f) * BIAS_FACTOR / dt;
-            const float j = (bias - (1.0f + e) * vn) / (rAn * rAn * iA + s + rBn * rBn * iB) + point.normalImpulse;
-            const float accumulated = std::max(j, 0.0f);
-            const float dn = accumulated - point.normalImpulse;
-            point.normalImpulse = accumulated;
-            ApplyImpulse(a, b, rA, rB, normal * dn);
-
-            rv = PointVelocity(b, rB) - PointVelocity(a, rA);
-            Vector3D t = rv - normal * Vector3DDotProduct(rv, normal);
-            const float tangentLength = Vector3DLength(t);
-            if (tangentLength < FRICTION_THRESHOLD)
-                continue;
-            t = t / tangentLength;
-            const float vt = Vector3DDotProduct(rv, t);
-            const float rAt = Vector3DCross2D(rA, t);
-            const float rBt = Vector3DCross2D(rB, t);
-            const float jt = -vt / (rAt * rAt * iA + s + rBt * rBt * iB) + point.tangentImpulse;
-            const float limit = muStatic * point.normalImpulse;
-            const float clamped = std::max(-limit, std::min(jt, limit));
-            const float dtan = clamped - point.tangentImpulse;
-            point.tangentImpulse = clamped;
-            const Vector3D friction = muStatic * dn > std::fabs(dtan) ? t * dtan : t * (-dn * muDynamic);
-            ApplyImpulse(a, b, rA, rB, friction);
-        }
+    SolverBody SolverBody::Of(const cRigidBody& body)
+    {
+        return SolverBody{body.Position(), body.Velocity,     body.AngularVelocity,
+                          body.massData,   body.materialData, body.RotateType == RotateType::Rotatable};
     }
 
     void CorrectPositions(cRigidBody& a, cRigidBody& b, const CollisionContact& contact)

@@ -69,8 +69,24 @@ namespace Collision
     // Keeps the part of the segment on the inner side of the line dot(n, x) = c; returns 0 to 2.
     std::uint32_t ClipSegment(const MathLib::Vector3D& n, float c, std::array<MathLib::Vector3D, 2>& segment);
 
+    // What the impulse solver reads and changes of a body, gathered side by side for the step's
+    // passes (the bodies themselves lie far apart in memory).
+    struct SolverBody
+    {
+        MathLib::Vector3D position;
+        MathLib::Vector3D velocity;
+        float angularVelocity;
+        MassData massData;
+        MaterialData materialData;
+        bool rotates;
+
+        static SolverBody Of(const cRigidBody& body);
+    };
+
     // One pass of the impulse solver over one contact (bodyA is the contact's entityA).
     void ResolveContact(cRigidBody& bodyA, cRigidBody& bodyB, CollisionContact& contact, float dt);
+    // The same on gathered copies, with the same arithmetic.
+    void ResolveContact(SolverBody& bodyA, SolverBody& bodyB, CollisionContact& contact, float dt);
     // Moves the bodies apart along the first point's normal, once per step.
     void CorrectPositions(cRigidBody& bodyA, cRigidBody& bodyB, const CollisionContact& contact);
 }

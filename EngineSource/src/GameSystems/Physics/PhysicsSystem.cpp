@@ -36,7 +36,7 @@ namespace
 
 PhysicsSystem::PhysicsSystem()
     : colliderMap(MAX_ENTITIES, nullptr), bodyMap(MAX_ENTITIES, nullptr), transformMap(MAX_ENTITIES, nullptr),
-      _slotOfEntity(MAX_ENTITIES, 0)
+      _slotOfEntity(MAX_ENTITIES, 0), _solverIndex(MAX_ENTITIES, 0)
 {
 }
 
@@ -141,7 +141,9 @@ void PhysicsSystem::Update()
     {
         cCollider& collider = *colliderMap[e];
         collider.ResetContacts();
-        bodyMap[e]->ComputeMass();
+        // The mass and the body matrix were computed above from the same position, rotation,
+        // scale, type and material (only forces and velocities changed since): a second
+        // ComputeMass would give them again bit for bit.
         collider.UpdateFromBody(*bodyMap[e]);
     }
     contacts.clear();
@@ -150,10 +152,8 @@ void PhysicsSystem::Update()
     {
         if (collisionDetection)
             DetectCollisions();
-        if (impulseResolution)
-            for (std::uint64_t pass = 0; pass < iterations; ++pass)
-                for (CollisionContact& contact : contacts)
-                    Collision::ResolveContact(*bodyMap[contact.entityA], *bodyMap[contact.entityB], contact, dt);
+        if (impulseResolution && !contacts.empty())
+            Solve(dt);
         for (Entity e : gathered)
             bodyMap[e]->IntegratePosition(dt);
         if (positionalCorrection)
@@ -180,6 +180,31 @@ void PhysicsSystem::Update()
     }
 }
 
+void PhysicsSystem::Solve(float dt)
+{
+    // The passes run on side-by-side copies of the bodies; only velocities change, and they are
+    // written back once.
+    _solverBodies.clear();
+    for (Entity e : gathered)
+    {
+        _solverIndex[e] = static_cast<std::uint32_t>(_solverBodies.size());
+        _solverBodies.push_back(Collision::SolverBody::Of(*bodyMap[e]));
+    }
+    _contactBodies.clear();
+    for (const CollisionContact& contact : contacts)
+        _contactBodies.emplace_back(_solverIndex[contact.entityA], _solverIndex[contact.entityB]);
+    for (std::uint64_t pass = 0; pass < iterations; ++pass)
+        for (std::size_t k = 0; k < contacts.size(); ++k)
+            Collision::ResolveContact(_solverBodies[_contactBodies[k].first], _solverBodies[_contactBodies[k].second],
+                                      contacts[k], dt);
+    for (std::size_t i = 0; i < gathered.size(); ++i)
+    {
+        cRigidBody& body = *bodyMap[gathered[i]];
+        body.Velocity = _solverBodies[i].velocity;
+        body.AngularVelocity = _solverBodies[i].angularVelocity;
+    }
+}
+
 bool PhysicsSystem::Resolvable(const cCollider& a, const cCollider& b, const cRigidBody& bodyA,
                                const cRigidBody& bodyB) const
 {
@@ -194,8 +219,8 @@ void PhysicsSystem::RecordContactMaps(const CollisionContact& contact)
     // The first point's normal stays.
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        a.contactMap.emplace(contact.entityB, -contact.points[i].normal);
-        b.contactMap.emplace(contact.entityA, contact.points[i].normal);
+        a.contactMap.try_emplace(contact.entityB, -contact.points[i].normal);
+        b.contactMap.try_emplace(contact.entityA, contact.points[i].normal);
     }
 }
 
@@ -248,8 +273,8 @@ void PhysicsSystem::DetectCollisions()
                     _slotOfEntity[collider->entityID] = slot;
             }
     }
-    const std::vector<ColliderPair> pairs = BuildBroadPhaseTree(_gatheredColliders, tree, _slotOfEntity);
-    for (const ColliderPair& pair : pairs)
+    BuildBroadPhaseTree(_gatheredColliders, tree, _slotOfEntity, _broadPhase, _pairs);
+    for (const ColliderPair& pair : _pairs)
     {
         record.Clear();
         if (!Collision::CollideShapes(table, *pair.first, *pair.second, record) || !known(record))

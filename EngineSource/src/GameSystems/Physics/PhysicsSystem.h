@@ -50,6 +50,8 @@ public:
 
 private:
     void Gather();
+    // The impulse passes over the step's contacts.
+    void Solve(float dt);
     bool Visible(const cCollider& collider, const Camera& camera) const;
     // Marks both colliders and fills their contact maps from a hit.
     void RecordContactMaps(const CollisionContact& contact);
@@ -63,4 +65,10 @@ private:
     // Scratch of the detection pass, kept between steps to avoid allocating.
     std::vector<cCollider*> _gatheredColliders;
     std::vector<std::uint32_t> _slotOfEntity;
+    BroadPhaseScratch _broadPhase;
+    std::vector<ColliderPair> _pairs;
+    std::vector<Collision::SolverBody> _solverBodies; // in gathered order
+    std::vector<std::uint32_t> _solverIndex; // entity id -> index in _solverBodies
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> _contactBodies; // per contact
+
 };
