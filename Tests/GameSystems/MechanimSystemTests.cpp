@@ -174,6 +174,47 @@ TEST_F(StateMachine, EntitiesInOneStateKeepTheirOwnTimers)
     EXPECT_EQ(seenB, expectB);
 }
 
+TEST_F(StateMachine, StatesThatFinishPlayingWaitForTheirClipUnlessTheDelayIsNegative)
+{
+    AnimState& idle = *assets.states.GetState("Idle.animstate");
+    idle.finishPlaying = true;
+    idle.exitTimes[0] = 0.0f;
+    const Entity e = Make();
+    Tick(e);
+    Machine(e).SetBool("Walking", true);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Tick(e), "Idle") << "the clip has not finished";
+    Part<cAnimation>(e).finishedAnimationFlag = true;
+    EXPECT_EQ(Tick(e), "Walk");
+
+    Machine(e).SetBool("Walking", false);
+    EXPECT_EQ(Tick(e), "Idle");
+    Part<cAnimation>(e).finishedAnimationFlag = false;
+    idle.transitionDelays[0] = -1.0f;
+    Machine(e).SetBool("Walking", true);
+    EXPECT_EQ(Tick(e), "Walk") << "a negative delay is not held back by the clip";
+}
+
+TEST_F(StateMachine, FirstPausedUpdateStartsEveryMachineOverWithoutSound)
+{
+    const Entity e = Make();
+    Tick(e);
+    Machine(e).SetBool("Walking", true);
+    Machine(e).SetStateByIndex(2); // Walk, not applied
+    sounds.clear();
+    system->paused = true;
+    EXPECT_EQ(Tick(e), "Idle") << "back in the starting state";
+    EXPECT_EQ(Parameter(e, "Walking"), 0.0f) << "parameters zeroed";
+    Machine(e).SetStateByIndex(2);
+    system->ApplyState(e);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"stop", "file Step.audio", "loop off"})) << "applied, but not started";
+    sounds.clear();
+    EXPECT_EQ(Tick(e), "Walk") << "later paused updates leave the machine alone";
+    system->paused = false;
+    Tick(e);
+    EXPECT_TRUE(Machine(e).isSetUp);
+}
+
 TEST_F(StateMachine, ComponentSurvivesJsonAndStartsOverFromItsGraph)
 {
     const Entity e = Make();
