@@ -68,31 +68,40 @@ void MechanimSystem::Report(Entity entity, Fault fault, const std::string& messa
     Debug::Diagnostic(SOURCE, "entity " + std::to_string(entity) + ": " + message);
 }
 
+namespace
+{
+    inline bool Evaluate(std::int32_t typeCode, const EdgeCondition& condition, const MechanimParameter& parameter,
+                         bool& typeError)
+    {
+        if (condition.comparator == NONE)
+            return true;
+        const bool valueTyped = typeCode == MECHANIM_INT || typeCode == MECHANIM_UINT || typeCode == MECHANIM_FLOAT;
+        if ((valueTyped && (parameter.type != typeCode || condition.type != typeCode)) ||
+            ((typeCode == MECHANIM_BOOL || typeCode == MECHANIM_TRIGGER) && parameter.type != typeCode))
+        {
+            typeError = true;
+            return false;
+        }
+        switch (typeCode)
+        {
+        case MECHANIM_INT: return Compare(condition.comparator, parameter.GetInt(), condition.GetInt(), true);
+        case MECHANIM_UINT: return Compare(condition.comparator, parameter.GetUint(), condition.GetUint(), true);
+        case MECHANIM_FLOAT: return Compare(condition.comparator, parameter.GetFloat(), condition.GetFloat(), false);
+        case MECHANIM_BOOL:
+            return (condition.comparator == IS_TRUE && parameter.GetByte() == 1) ||
+                   (condition.comparator == IS_FALSE && parameter.GetByte() == 0);
+        case MECHANIM_TRIGGER:
+            return (condition.comparator == TRIGGER_SET && parameter.GetByte() >= 1) ||
+                   (condition.comparator == TRIGGER_NOT_SET && parameter.GetByte() == 0);
+        default: return false;
+        }
+    }
+}
+
 bool MechanimSystem::EvaluateCondition(std::int32_t typeCode, const EdgeCondition& condition,
                                        const MechanimParameter& parameter, bool& typeError)
 {
-    if (condition.comparator == NONE)
-        return true;
-    const bool valueTyped = typeCode == MECHANIM_INT || typeCode == MECHANIM_UINT || typeCode == MECHANIM_FLOAT;
-    if ((valueTyped && (parameter.type != typeCode || condition.type != typeCode)) ||
-        ((typeCode == MECHANIM_BOOL || typeCode == MECHANIM_TRIGGER) && parameter.type != typeCode))
-    {
-        typeError = true;
-        return false;
-    }
-    switch (typeCode)
-    {
-    case MECHANIM_INT: return Compare(condition.comparator, parameter.GetInt(), condition.GetInt(), true);
-    case MECHANIM_UINT: return Compare(condition.comparator, parameter.GetUint(), condition.GetUint(), true);
-    case MECHANIM_FLOAT: return Compare(condition.comparator, parameter.GetFloat(), condition.GetFloat(), false);
-    case MECHANIM_BOOL:
-        return (condition.comparator == IS_TRUE && parameter.GetByte() == 1) ||
-               (condition.comparator == IS_FALSE && parameter.GetByte() == 0);
-    case MECHANIM_TRIGGER:
-        return (condition.comparator == TRIGGER_SET && parameter.GetByte() >= 1) ||
-               (condition.comparator == TRIGGER_NOT_SET && parameter.GetByte() == 0);
-    default: return false;
-    }
+    return Evaluate(typeCode, condition, parameter, typeError);
 }
 
 bool MechanimSystem::SetUpEntity(Entity entity)
@@ -245,7 +254,7 @@ bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t e
             return false;
         const std::int32_t declared = m < graph.parameterTypes.size() ? graph.parameterTypes[m] : -1;
         bool typeError = false;
-        const bool holds = EvaluateCondition(declared, conditions[m], mechanim.parameters[m], typeError);
+        const bool holds = Evaluate(declared, conditions[m], mechanim.parameters[m], typeError);
         if (typeError)
             Report(entity, TYPE_ERROR,
                    "condition " + std::to_string(m) + " of edge " + std::to_string(edge) + " in graph \"" +
@@ -290,7 +299,9 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     _triggers.clear();
     std::int64_t chosen = 0;
     std::uint32_t leftAt = mechanim.currentStateIndex;
-    cAnimation* animation = _world->GetComponentManager().GetComponent<cAnimation>(entity);
+    // Looked up only when a state that waits for its clip has a holding edge.
+    cAnimation* animation = nullptr;
+    bool animationLooked = false;
 
     const std::uint32_t nodes[2] = {mechanim.currentStateIndex, 0};
     for (const std::uint32_t node : nodes)
@@ -317,9 +328,16 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
             float delay = 0.0f;
             if (!Timing(entity, mechanim, &AnimState::transitionDelays, e, false, delay))
                 continue;
-            if (animation != nullptr && mechanim.currentState->finishPlaying && delay >= 0.0f &&
-                !animation->finishedAnimationFlag)
-                continue;
+            if (mechanim.currentState->finishPlaying && delay >= 0.0f)
+            {
+                if (!animationLooked)
+                {
+                    animation = _world->GetComponentManager().GetComponent<cAnimation>(entity);
+                    animationLooked = true;
+                }
+                if (animation != nullptr && !animation->finishedAnimationFlag)
+                    continue;
+            }
             chosen = edge;
             _candidates.push_back(edge);
         }

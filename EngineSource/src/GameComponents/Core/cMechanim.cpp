@@ -77,15 +77,6 @@ bool cMechanim::TryGetParameter(const std::string& name, float& value) const
     return false;
 }
 
-MechanimStateTimers& cMechanim::TimersOf(std::uint32_t stateIndex)
-{
-    if (stateIndex >= stateTimers.size())
-        stateTimers.resize(static_cast<std::size_t>(stateIndex) + 1);
-    return stateTimers[stateIndex];
-}
-
-MechanimStateTimers& cMechanim::CurrentTimers() { return TimersOf(currentStateIndex); }
-
 void cMechanim::SetStateByIndex(std::uint32_t index)
 {
     if (graph == nullptr || index >= graph->stateNames.size())

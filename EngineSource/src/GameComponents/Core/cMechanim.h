@@ -51,9 +51,14 @@ public:
     // its next update. An unknown name changes nothing.
     void SetAnimationGraph(std::string name);
 
-    // The timers of the current state (grown on demand).
-    MechanimStateTimers& CurrentTimers();
-    MechanimStateTimers& TimersOf(std::uint32_t stateIndex);
+    // The timers of a state (grown on demand); called several times per entity and frame.
+    MechanimStateTimers& TimersOf(std::uint32_t stateIndex)
+    {
+        if (stateIndex >= stateTimers.size())
+            stateTimers.resize(static_cast<std::size_t>(stateIndex) + 1);
+        return stateTimers[stateIndex];
+    }
+    MechanimStateTimers& CurrentTimers() { return TimersOf(currentStateIndex); }
 
     std::string currentStateName = " ";
     std::uint32_t currentStateIndex = 0;
