@@ -129,7 +129,15 @@ namespace
             Row<cLabel>(COMPONENT_LABEL, "cLabel", S::StillOpen, [](cLabel& c, Entity) { c.Text = "Hello"; }),
             Row<cMask>(COMPONENT_MASK, "cMask", S::StillOpen, [](cMask& c, Entity) { c.RawOrSprite = true; }),
             Row<cCamera>(COMPONENT_CAMERA, "cCamera", S::Fields, [](cCamera& c, Entity) { c.SetOrthographicSize(2.0f); }),
-            Row<cAnimation>(COMPONENT_ANIMATION, "cAnimation", S::StillOpen, [](cAnimation& c, Entity) { c.Loop = true; }),
+            Row<cAnimation>(COMPONENT_ANIMATION, "cAnimation", S::Fields,
+                            [](cAnimation& c, Entity) {
+                                c.frameCounter = 2;
+                                c.currentAnimationDuration = 0.5f;
+                                c.totalDuration = 1.5f;
+                                c.Loop = true;
+                                c.playInReverse = true;
+                                c.animationDataName = "Zuz_Run.anim";
+                            }),
             Row<cTimeline>(COMPONENT_TIMELINE, "cTimeline", S::StillOpen, [](cTimeline& c, Entity) { c.looping = true; }),
             Row<cRigidBody>(COMPONENT_RIGIDBODY, "cRigidBody", S::Fields, [](cRigidBody& c, Entity) { c.GravityScale = 2.0f; }),
             Row<cCollider>(COMPONENT_COLLIDER, "cCollider", S::Fields, [](cCollider& c, Entity) { c.isTrigger = true; }),
@@ -145,8 +153,12 @@ namespace
             Gameplay<cLinearMovementAttribute>(COMPONENT_LINEARMOVEMENTATTRIBUTE, "cLinearMovementAttribute"),
             Gameplay<cStaminaRechargeAtrribute>(COMPONENT_STAMINARECHARGEATTRIBUTE, "cStaminaRechargeAtrribute"),
             Row<cAITrigger>(COMPONENT_AITRIGGER, "cAITrigger", S::EmptyObject, [](cAITrigger& c, Entity) { c.a = 5.0f; }),
-            Row<cMechanim>(COMPONENT_MECHANIM, "cMechanim", S::StillOpen,
-                           [](cMechanim& c, Entity) { c.currentStateIndex = 2; }),
+            Row<cMechanim>(COMPONENT_MECHANIM, "cMechanim", S::Fields,
+                           [](cMechanim& c, Entity) {
+                               c.currentStateName = "Walk";
+                               c.currentStateIndex = 2;
+                               c.animGraphName = "Villager.animgraph";
+                           }),
             Gameplay<cPlayerInput>(COMPONENT_PLAYERINPUT, "cPlayerInput"),
             Gameplay<cTriggerSwitch>(COMPONENT_TRIGGERSWITCH, "cTriggerSwitch",
                                      [](cTriggerSwitch& c) { return std::vector<ENTITYHANDLE*>{&c.entityID}; }),
@@ -181,8 +193,14 @@ namespace
                                       [](cTotemAttribute& c) { return std::vector<ENTITYHANDLE*>{&c._attachedTextID}; }),
             Row<cDynamicBackground>(COMPONENT_DYNAMICBACKGROUND, "cDynamicBackground", S::StillOpen,
                                     [](cDynamicBackground& c, Entity) { c.ShowBorderPadding = true; }),
-            Row<cAnimationAttribute>(COMPONENT_ANIMATIONATTRIBUTE, "cAnimationAttribute", S::StillOpen,
-                                     [](cAnimationAttribute& c, Entity) { c.looping = true; }),
+            Row<cAnimationAttribute>(COMPONENT_ANIMATIONATTRIBUTE, "cAnimationAttribute", S::Fields,
+                                     [](cAnimationAttribute& c, Entity) {
+                                         c.lockUntilFinish = true;
+                                         c.looping = true;
+                                         c.spriteName = "Zuz.sprite";
+                                         c.animationClip = "Zuz_Run.anim";
+                                         c.animatorCondition = "Running";
+                                     }),
             Row<cPlayerInventory>(COMPONENT_PLAYERINVENTORY, "cPlayerInventory", S::EmptyObject,
                                   [](cPlayerInventory& c, Entity target) { c.AddItem(nullptr, target); }),
             Gameplay<cCollectibleItem>(COMPONENT_COLLECTIBLEITEM, "cCollectibleItem"),

@@ -8,7 +8,7 @@
 // Serializer::ResolveResourcePath and return the path written, or "" when writing failed.
 
 #include "Math/Vector2D.h"
-#include "Serialization/DirectedGraph.h"
+#include "DataStructures/DirectedGraph/DirectedGraph.h"
 
 #include <cstdint>
 #include <cstring>
@@ -56,13 +56,17 @@ enum MechanimParameterType : std::uint8_t
     MECHANIM_TRIGGER = 4,
 };
 
-// A condition on one parameter for one edge: comparator (0 none, 1 greater, 2 less, 3 equal,
-// 4 true, 5 false, 6 trigger set, 7 trigger not set) and a 32-bit value read by its type.
-struct EdgeCondition
+// A typed 32-bit value: a state machine parameter, and the value an edge condition compares it
+// with. Bool and trigger hold 0 or 1 (a trigger up to 255) in the low byte. Graph files store
+// a parameter's type as "Type" (int) and a condition's as "Variant Type" (uint); both are
+// these codes.
+struct MechanimParameter
 {
-    std::int32_t comparator = 0;
-    std::uint32_t value = 0; // the value's bits; bool and trigger in the low byte
+    std::uint32_t value = 0; // the value's bits
     std::uint8_t type = MECHANIM_INT;
+
+    // A known type code (0 to 4).
+    static bool IsKnownType(std::int64_t code) { return code >= MECHANIM_INT && code <= MECHANIM_TRIGGER; }
 
     std::int32_t GetInt() const { return static_cast<std::int32_t>(value); }
     std::uint32_t GetUint() const { return value; }
@@ -73,7 +77,19 @@ struct EdgeCondition
         return f;
     }
     bool GetBool() const { return (value & 0xFFu) != 0; }
-    std::uint8_t GetTrigger() const { return static_cast<std::uint8_t>(value & 0xFFu); }
+    std::uint8_t GetByte() const { return static_cast<std::uint8_t>(value & 0xFFu); }
+    std::uint8_t GetTrigger() const { return GetByte(); }
+    // The value as a float whatever its type (bool and trigger as their byte).
+    float AsFloat() const
+    {
+        switch (type)
+        {
+        case MECHANIM_INT: return static_cast<float>(GetInt());
+        case MECHANIM_UINT: return static_cast<float>(GetUint());
+        case MECHANIM_FLOAT: return GetFloat();
+        default: return static_cast<float>(GetByte());
+        }
+    }
 
     void SetInt(std::int32_t v) { Set(static_cast<std::uint32_t>(v), MECHANIM_INT); }
     void SetUint(std::uint32_t v) { Set(v, MECHANIM_UINT); }
@@ -92,6 +108,13 @@ private:
         value = bits;
         type = typeCode;
     }
+};
+
+// A condition on one parameter for one edge: comparator (0 none, 1 greater, 2 less, 3 equal,
+// 4 true, 5 false, 6 trigger set, 7 trigger not set) and the typed value it compares with.
+struct EdgeCondition : MechanimParameter
+{
+    std::int32_t comparator = 0;
 };
 
 // One ".animgraph" state machine. State name n belongs to node id n.

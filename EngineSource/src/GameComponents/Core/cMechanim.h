@@ -1,33 +1,80 @@
 #pragma once
-// Animation state machine of an entity: its graph, current state and parameter values.
+// Animation state machine of an entity: the graph it runs (by name, bound to the graph
+// manager's shared record), its current state and its parameter values. MechanimSystem sets it
+// up, evaluates the conditions and switches states; scripts set the parameters by name.
 
 #include "Architecture/ECS/ComponentStorage.h"
+#include "Serialization/AnimationFiles.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-class AnimationGraph;
-struct AnimState;
-
-// One parameter value of the graph: value (one byte for bool and trigger) and its type
-// (0 int, 1 unsigned, 2 float, 3 bool, 4 trigger).
-struct MechanimParameter
+// The run-time timers of one state of one entity (seconds). They live with the entity, not in
+// the state record that every entity in that state shares, so entities never advance each
+// other's timers and a scene-load thread setting entities up touches only its own ones.
+struct MechanimStateTimers
 {
-    std::uint64_t value = 0;
-    std::int32_t type = 0;
+    float entryTimer = 0.0f;     // holds back the next application of the state
+    float elapsed = 0.0f;        // time spent with a candidate transition
+    float delayCountdown = 0.0f; // delay left before an armed transition switches
+    float clipStart = 0.0f;      // clip time the state's clip starts at when applied
+    std::int32_t pendingEdge = -1; // armed edge index, -1 for none
 };
 
 class cMechanim : public Component
 {
 public:
-    AnimationGraph* graph = nullptr; // owned by the graph manager
+    static std::shared_ptr<cMechanim> CreateShared() { return std::make_shared<cMechanim>(); }
+
+    // Each walks the graph's parameter names in order and sets the first one of that name whose
+    // parameter has the setter's type; parameters of other types are never changed. Without a
+    // graph, or before the parameters are built, nothing happens. Scripts pass 1 or 2 as a
+    // trigger's value.
+    void SetTrigger(const std::string& name, std::uint8_t value);
+    void SetBool(const std::string& name, bool value);
+    void SetInt(const std::string& name, std::int32_t value);
+    void SetFloat(const std::string& name, float value);
+    // The first parameter of that name, converted to float; false without a graph, for an
+    // absent name, or when the stored type is not the one the graph declares.
+    bool TryGetParameter(const std::string& name, float& value) const;
+
+    // Makes the graph's state at index current (its ".animstate" record, null when none)
+    // without applying it; the pending edge of the state left is cleared. An index outside the
+    // graph's states, or a call without a graph, changes nothing.
+    void SetStateByIndex(std::uint32_t index);
+    // Makes the first state of that name the graph's starting state (for every user of the
+    // shared graph) and the current one; a name that is no state changes nothing.
+    void SetMechanimStateName(std::string name);
+    // Binds the graph manager's graph of that name; the system sets the component up again at
+    // its next update. An unknown name changes nothing.
+    void SetAnimationGraph(std::string name);
+
+    // The timers of a state (grown on demand); called several times per entity and frame.
+    MechanimStateTimers& TimersOf(std::uint32_t stateIndex)
+    {
+        if (stateIndex >= stateTimers.size())
+            stateTimers.resize(static_cast<std::size_t>(stateIndex) + 1);
+        return stateTimers[stateIndex];
+    }
+    MechanimStateTimers& CurrentTimers() { return TimersOf(currentStateIndex); }
+
     std::string currentStateName = " ";
-    std::string animGraphName = " ";
     std::uint32_t currentStateIndex = 0;
-    AnimState* currentState = nullptr; // owned by the state manager
-    std::vector<MechanimParameter> parameters;
+    std::string animGraphName = " ";
+    AnimationGraph* graph = nullptr;       // owned by the graph manager
+    AnimState* currentState = nullptr;     // owned by the state manager
+    AnimState* anyState = nullptr;         // the graph's "Any State_<stem>.animstate" record
+    std::vector<MechanimParameter> parameters; // parallel to the graph's parameter names
     bool isSetUp = false;
+    // Run-time, per state index of the graph; not saved.
+    std::vector<MechanimStateTimers> stateTimers;
 };
+
+// "<state>.animstate".
+std::string MechanimStateFileName(const std::string& stateName);
+// "Any State_" + the graph name up to its last "." (whole when it has none) + ".animstate".
+std::string MechanimAnyStateFileName(const std::string& graphName);
 
 DECLARE_COMPONENT(cMechanim);

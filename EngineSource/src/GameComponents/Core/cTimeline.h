@@ -18,6 +18,11 @@ struct TimelineTarget
 class cTimeline : public Component
 {
 public:
+    // Replaces the component's timelines by those of the given file names, in order (a name the
+    // timeline manager does not hold keeps its entry with a null record), unbound, with the
+    // clock back at 0 so the new timelines play from their start. Nothing for a null component.
+    static void BindTimelines(const std::vector<std::string>& fileNames, cTimeline* component);
+
     float currentTime = 0.0f;  // seconds
     float totalTime = 0.0f;    // seconds
     bool looping = false;
@@ -28,5 +33,8 @@ public:
     std::vector<TimelineData*> timelineRecords; // owned by the timeline manager
     std::vector<std::string> timelineNames;
 };
+
+// The timeline manager's record of that file name, or null.
+TimelineData* GetTimelineByName(const std::string& fileName);
 
 DECLARE_COMPONENT(cTimeline);

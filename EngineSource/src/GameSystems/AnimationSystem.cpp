@@ -1,0 +1,166 @@
+#include "GameSystems/AnimationSystem.h"
+
+#include "Architecture/ECS/Core.h"
+#include "Architecture/ECS/SystemSignature.h"
+#include "Debug/Diagnostics.h"
+#include "GameComponents/Core/cAnimation.h"
+#include "GameComponents/Graphics/cSprite.h"
+#include "GameSystems/SpriteFrames.h"
+#include "Managers/ResourceManager/AnimationResourceManagers.h"
+#include "Serialization/SpriteFiles.h"
+#include "WinFramework/FrameTimer.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+    const char* const SOURCE = "AnimationSystem";
+}
+
+void AnimationSystem::Init()
+{
+    DeclareSystemSignature<AnimationSystem>({COMPONENT_ANIMATION, COMPONENT_SPRITE});
+    _world = Core::Get().GetCurrentWorld();
+}
+
+void AnimationSystem::Report(Entity entity, Fault fault, const std::string& message)
+{
+    if (entity >= _reported.size() || (_reported[entity] & fault) != 0)
+        return;
+    _reported[entity] |= fault;
+    Debug::Diagnostic(SOURCE, "entity " + std::to_string(entity) + ": " + message);
+}
+
+void AnimationSystem::OnEntityAdded(Entity entity)
+{
+    // The system's own world: on the scene-load thread that is world 0, where the load goes.
+    if (_world == nullptr)
+        return;
+    cAnimation* animation = _world->GetComponentManager().GetComponent<cAnimation>(entity);
+    if (animation == nullptr)
+        return;
+    if (entity < _reported.size())
+        _reported[entity] = 0;
+    AnimationMetaDataResourceManager* clips = AnimationMetaDataResourceManager::Get();
+    animation->clip = clips ? clips->GetAnimation(animation->animationDataName) : nullptr;
+    const AnimMetaDataType* clip = animation->clip;
+    if (clip == nullptr)
+        return;
+    std::int32_t first = clip->frameIndices.empty() ? 0 : clip->frameIndices.front();
+    if (clip->frameIndices.empty() || first < 0 ||
+        static_cast<std::size_t>(first) >= std::max<std::size_t>(clip->frameTimings.size(), 1))
+    {
+        Report(entity, BAD_FIRST_FRAME,
+               "clip \"" + animation->animationDataName + "\" has no valid first frame index; it starts at frame 0.");
+        first = 0;
+    }
+    animation->frameCounter = first;
+    animation->currentAnimationDuration = 0.0f;
+    animation->totalDuration = clip->totalTime;
+    animation->Loop = clip->looping;
+}
+
+void AnimationSystem::Update()
+{
+    if (paused || _world == nullptr)
+        return;
+    const float step = std::min(FrameTimer::GetDeltaTime(), MAX_STEP);
+    ComponentManager& components = _world->GetComponentManager();
+    for (const Entity entity : entities)
+    {
+        cSprite* sprite = components.GetComponent<cSprite>(entity);
+        cAnimation* animation = components.GetComponent<cAnimation>(entity);
+        if (sprite == nullptr || sprite->SpriteMeta == nullptr || animation == nullptr || animation->clip == nullptr ||
+            !animation->playAnimationFlag)
+            continue;
+        Step(entity, *animation, *sprite, step);
+    }
+}
+
+void AnimationSystem::Step(Entity entity, cAnimation& animation, cSprite& sprite, float step)
+{
+    const AnimMetaDataType& clip = *animation.clip;
+    const std::vector<float>& timings = clip.frameTimings;
+    const std::vector<UVRectangle>& rectangles = sprite.SpriteMeta->uvFrames;
+    const std::int32_t frames = static_cast<std::int32_t>(std::min<std::size_t>(timings.size(), INT32_MAX));
+    if (frames == 0 || rectangles.empty())
+    {
+        Report(entity, NO_FRAMES, "clip \"" + animation.animationDataName + "\" or its sprite has no frames; it does not play.");
+        return;
+    }
+    if (timings.size() > rectangles.size())
+    {
+        Report(entity, TOO_FEW_RECTANGLES,
+               "clip \"" + animation.animationDataName + "\" has " + std::to_string(timings.size()) + " frames but sprite \"" +
+                   sprite.SpriteMetaName + "\" only " + std::to_string(rectangles.size()) + " rectangles; it does not play.");
+        return;
+    }
+    if (animation.frameCounter < 0 || animation.frameCounter >= frames)
+    {
+        Report(entity, FRAME_OUT_OF_RANGE,
+               "frame counter " + std::to_string(animation.frameCounter) + " is outside clip \"" + animation.animationDataName +
+                   "\" (" + std::to_string(frames) + " frames); it does not play.");
+        return;
+    }
+
+    if (animation.currentAnimationDuration > animation.totalDuration)
+    {
+        if (!animation.Loop)
+            animation.finishedAnimationFlag = true;
+        return;
+    }
+    animation.currentAnimationDuration += step;
+    animation.finishedAnimationFlag = false;
+    const std::int32_t last = frames - 1;
+
+    if (!animation.playInReverse)
+    {
+        for (;;)
+        {
+            if (animation.frameCounter == last)
+            {
+                if (animation.currentAnimationDuration > animation.totalDuration)
+                {
+                    if (animation.Loop)
+                    {
+                        // The overshoot is dropped: the loop restarts at exactly 0.
+                        animation.frameCounter = 0;
+                        animation.currentAnimationDuration = 0.0f;
+                        SpriteFrames::ApplyFrame(sprite, rectangles[0]);
+                    }
+                    else
+                        animation.finishedAnimationFlag = true;
+                }
+                return;
+            }
+            if (animation.currentAnimationDuration < timings[static_cast<std::size_t>(animation.frameCounter) + 1])
+                return;
+            ++animation.frameCounter;
+            SpriteFrames::ApplyFrame(sprite, rectangles[static_cast<std::size_t>(animation.frameCounter)]);
+        }
+    }
+
+    for (;;)
+    {
+        if (animation.frameCounter == 0)
+        {
+            if (animation.currentAnimationDuration > animation.totalDuration)
+            {
+                if (animation.Loop)
+                {
+                    animation.currentAnimationDuration = 0.0f;
+                    animation.frameCounter = last;
+                    SpriteFrames::ApplyFrame(sprite, rectangles[static_cast<std::size_t>(last)]);
+                }
+                else
+                    animation.finishedAnimationFlag = true;
+            }
+            return;
+        }
+        if (timings[static_cast<std::size_t>(animation.frameCounter)] < animation.totalDuration - animation.currentAnimationDuration)
+            return;
+        --animation.frameCounter;
+        SpriteFrames::ApplyFrame(sprite, rectangles[static_cast<std::size_t>(animation.frameCounter)]);
+    }
+}

@@ -1,0 +1,423 @@
+#include "GameSystems/MechanimSystem.h"
+
+#include "Architecture/ECS/Core.h"
+#include "Architecture/ECS/SystemSignature.h"
+#include "Debug/Diagnostics.h"
+#include "GameComponents/Core/cAnimation.h"
+#include "GameComponents/Core/cAudioSource.h"
+#include "GameComponents/Core/cMechanim.h"
+#include "GameComponents/Core/cTimeline.h"
+#include "GameComponents/Graphics/cSprite.h"
+#include "GameSystems/SpriteFrames.h"
+#include "Managers/ResourceManager/AnimationResourceManagers.h"
+#include "Managers/ResourceManager/TimelineResourceManager.h"
+#include "WinFramework/FrameTimer.h"
+
+#include <algorithm>
+
+namespace
+{
+    const char* const SOURCE = "MechanimSystem";
+    // Audio clip names of five characters or fewer are placeholders.
+    constexpr std::size_t MIN_AUDIO_NAME_LENGTH = 6;
+
+    enum Comparator : std::int32_t
+    {
+        NONE = 0,
+        GREATER = 1,
+        LESS = 2,
+        EQUAL = 3,
+        IS_TRUE = 4,
+        IS_FALSE = 5,
+        TRIGGER_SET = 6,
+        TRIGGER_NOT_SET = 7,
+    };
+
+    AnimState* FindState(const std::string& fileName)
+    {
+        AnimStateResourceManager* states = AnimStateResourceManager::Get();
+        return states ? states->GetState(fileName) : nullptr;
+    }
+
+    template <typename T>
+    bool Compare(std::int32_t comparator, T parameter, T value, bool allowEqual)
+    {
+        switch (comparator)
+        {
+        case GREATER: return parameter > value;
+        case LESS: return parameter < value;
+        case EQUAL: return allowEqual && parameter == value;
+        default: return false;
+        }
+    }
+}
+
+std::atomic<bool> MechanimSystem::_lastUpdatePaused{false};
+
+void MechanimSystem::Init()
+{
+    DeclareSystemSignature<MechanimSystem>({COMPONENT_MECHANIM});
+    _world = Core::Get().GetCurrentWorld();
+}
+
+void MechanimSystem::Report(Entity entity, Fault fault, const std::string& message)
+{
+    if (entity >= _reported.size() || (_reported[entity] & fault) != 0)
+        return;
+    _reported[entity] = static_cast<std::uint16_t>(_reported[entity] | fault);
+    Debug::Diagnostic(SOURCE, "entity " + std::to_string(entity) + ": " + message);
+}
+
+namespace
+{
+    inline bool Evaluate(std::int32_t typeCode, const EdgeCondition& condition, const MechanimParameter& parameter,
+                         bool& typeError)
+    {
+        if (condition.comparator == NONE)
+            return true;
+        const bool valueTyped = typeCode == MECHANIM_INT || typeCode == MECHANIM_UINT || typeCode == MECHANIM_FLOAT;
+        if ((valueTyped && (parameter.type != typeCode || condition.type != typeCode)) ||
+            ((typeCode == MECHANIM_BOOL || typeCode == MECHANIM_TRIGGER) && parameter.type != typeCode))
+        {
+            typeError = true;
+            return false;
+        }
+        switch (typeCode)
+        {
+        case MECHANIM_INT: return Compare(condition.comparator, parameter.GetInt(), condition.GetInt(), true);
+        case MECHANIM_UINT: return Compare(condition.comparator, parameter.GetUint(), condition.GetUint(), true);
+        case MECHANIM_FLOAT: return Compare(condition.comparator, parameter.GetFloat(), condition.GetFloat(), false);
+        case MECHANIM_BOOL:
+            return (condition.comparator == IS_TRUE && parameter.GetByte() == 1) ||
+                   (condition.comparator == IS_FALSE && parameter.GetByte() == 0);
+        case MECHANIM_TRIGGER:
+            return (condition.comparator == TRIGGER_SET && parameter.GetByte() >= 1) ||
+                   (condition.comparator == TRIGGER_NOT_SET && parameter.GetByte() == 0);
+        default: return false;
+        }
+    }
+}
+
+bool MechanimSystem::EvaluateCondition(std::int32_t typeCode, const EdgeCondition& condition,
+                                       const MechanimParameter& parameter, bool& typeError)
+{
+    return Evaluate(typeCode, condition, parameter, typeError);
+}
+
+bool MechanimSystem::SetUpEntity(Entity entity)
+{
+    if (_world == nullptr)
+        return false;
+    cMechanim* mechanim = _world->GetComponentManager().GetComponent<cMechanim>(entity);
+    if (mechanim == nullptr)
+        return false;
+    AnimGraphResourceManager* graphs = AnimGraphResourceManager::Get();
+    AnimationGraph* graph = graphs ? graphs->GetGraph(mechanim->animGraphName) : nullptr;
+    if (graph == nullptr)
+        return false;
+
+    mechanim->graph = graph;
+    mechanim->parameters.clear();
+    for (const std::int32_t type : graph->parameterTypes)
+    {
+        if (!MechanimParameter::IsKnownType(type))
+        {
+            Report(entity, BAD_TYPE_CODE,
+                   "graph \"" + mechanim->animGraphName + "\" declares parameter type " + std::to_string(type) +
+                       ", which is no parameter type; it gets no parameter.");
+            continue;
+        }
+        MechanimParameter parameter;
+        parameter.type = static_cast<std::uint8_t>(type);
+        mechanim->parameters.push_back(parameter);
+    }
+    mechanim->stateTimers.assign(graph->stateNames.size(), MechanimStateTimers());
+
+    const std::uint32_t start = graph->startingIndex;
+    if (start >= graph->stateNames.size())
+    {
+        Report(entity, BAD_START,
+               "graph \"" + mechanim->animGraphName + "\" starts at state " + std::to_string(start) + " but has " +
+                   std::to_string(graph->stateNames.size()) + " states; the machine does not run.");
+        mechanim->currentState = nullptr;
+        return false;
+    }
+    mechanim->currentStateIndex = start;
+    mechanim->currentStateName = graph->stateNames[start];
+    mechanim->currentState = FindState(MechanimStateFileName(mechanim->currentStateName));
+    mechanim->anyState = FindState(MechanimAnyStateFileName(mechanim->animGraphName));
+    if (mechanim->currentState != nullptr)
+        mechanim->isSetUp = true;
+    ApplyState(entity, *mechanim);
+    return true;
+}
+
+void MechanimSystem::ApplyState(Entity entity)
+{
+    if (_world == nullptr)
+        return;
+    if (cMechanim* mechanim = _world->GetComponentManager().GetComponent<cMechanim>(entity))
+        ApplyState(entity, *mechanim);
+}
+
+void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim)
+{
+    if (mechanim.currentState == nullptr)
+        mechanim.currentState = FindState(MechanimStateFileName(mechanim.currentStateName));
+    if (mechanim.currentState == nullptr)
+        return;
+    const AnimState& state = *mechanim.currentState;
+    MechanimStateTimers& timers = mechanim.CurrentTimers();
+    if (timers.entryTimer > 0.0f)
+    {
+        timers.entryTimer -= FrameTimer::GetDeltaTime();
+        if (timers.entryTimer > 0.0f)
+            return;
+    }
+    timers.entryTimer = 0.0f;
+    timers.pendingEdge = -1;
+
+    ComponentManager& components = _world->GetComponentManager();
+    if (cSprite* sprite = components.GetComponent<cSprite>(entity))
+        SpriteFrames::ApplySpriteSheet(*sprite, state.spriteSheetTexture);
+    if (cAnimation* animation = components.GetComponent<cAnimation>(entity))
+        // The same clip keeps running: its frame and time are left alone.
+        if (animation->animationDataName != state.spriteSheetAnimation)
+        {
+            animation->SetAnimation(state.spriteSheetAnimation);
+            animation->currentAnimationDuration = timers.clipStart;
+            animation->SetLoopAnimationFlag(state.loop);
+        }
+    cAudioSource* audio = components.GetComponent<cAudioSource>(entity);
+    if (audio != nullptr && state.audioClip.size() >= MIN_AUDIO_NAME_LENGTH)
+    {
+        // The state's sound never loops and restarts on every application.
+        audio->SetisPlaying(false);
+        audio->SetAudioFile(state.audioClip);
+        audio->SetLoop(false);
+        if (!paused)
+            audio->SetisPlaying(true);
+    }
+    if (cTimeline* timeline = components.GetComponent<cTimeline>(entity))
+    {
+        std::vector<std::string> files = state.timelines;
+        TimelineResourceManager* timelines = TimelineResourceManager::Get();
+        for (std::string& name : files)
+            name = timelines ? timelines->FindFileByTimelineName(name) : std::string("INVALID");
+        cTimeline::BindTimelines(files, timeline);
+    }
+}
+
+bool MechanimSystem::Timing(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list,
+                            std::size_t edge, bool anyStateFirst, float& out)
+{
+    const AnimState* first = anyStateFirst ? mechanim.anyState : mechanim.currentState;
+    const AnimState* second = anyStateFirst ? mechanim.currentState : mechanim.anyState;
+    if (first != nullptr && edge < (first->*list).size())
+    {
+        out = (first->*list)[edge];
+        return true;
+    }
+    if (anyStateFirst && first == nullptr)
+        Report(entity, NO_ANY_STATE,
+               "graph \"" + mechanim.animGraphName + "\" has no \"" + MechanimAnyStateFileName(mechanim.animGraphName) +
+                   "\"; the timings of its \"Any State\" transitions come from the current state.");
+    if (second != nullptr && edge < (second->*list).size())
+    {
+        out = (second->*list)[edge];
+        return true;
+    }
+    Report(entity, SHORT_TIMINGS,
+           "state \"" + mechanim.currentStateName + "\" has no timings for edge " + std::to_string(edge) +
+               "; the transition is not taken.");
+    return false;
+}
+
+bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t edge)
+{
+    const AnimationGraph& graph = *mechanim.graph;
+    if (edge >= graph.edgeConditions.size())
+    {
+        Report(entity, NO_CONDITIONS,
+               "graph \"" + mechanim.animGraphName + "\" has no condition list for edge " + std::to_string(edge) +
+                   "; the edge never passes.");
+        return false;
+    }
+    const std::vector<EdgeCondition>& conditions = graph.edgeConditions[edge];
+    if (conditions.size() != mechanim.parameters.size())
+        Report(entity, COUNT_MISMATCH, "Mismatch between edge criteria and component criterias");
+    if (conditions.empty())
+        return false;
+    for (std::size_t m = 0; m < conditions.size(); ++m)
+    {
+        if (m >= mechanim.parameters.size())
+            return false;
+        const std::int32_t declared = m < graph.parameterTypes.size() ? graph.parameterTypes[m] : -1;
+        bool typeError = false;
+        const bool holds = Evaluate(declared, conditions[m], mechanim.parameters[m], typeError);
+        if (typeError)
+            Report(entity, TYPE_ERROR,
+                   "condition " + std::to_string(m) + " of edge " + std::to_string(edge) + " in graph \"" +
+                       mechanim.animGraphName + "\" does not match the type of its parameter; it does not hold.");
+        if (!holds)
+            return false;
+        if (mechanim.parameters[m].type == MECHANIM_TRIGGER &&
+            std::find(_triggers.begin(), _triggers.end(), m) == _triggers.end())
+            _triggers.push_back(m);
+    }
+    return true;
+}
+
+void MechanimSystem::Update()
+{
+    if (_world != nullptr)
+    {
+        const float frameTime = FrameTimer::GetDeltaTime();
+        ComponentManager& components = _world->GetComponentManager();
+        const bool firstPausedUpdate = paused && !_lastUpdatePaused.load();
+        for (const Entity entity : entities)
+        {
+            cMechanim* mechanim = components.GetComponent<cMechanim>(entity);
+            if (mechanim == nullptr)
+                continue;
+            if (firstPausedUpdate)
+                mechanim->isSetUp = false;
+            if (!mechanim->isSetUp)
+                SetUpEntity(entity);
+            if (paused || mechanim->graph == nullptr || mechanim->currentState == nullptr)
+                continue;
+            UpdateEntity(entity, *mechanim, frameTime);
+        }
+    }
+    _lastUpdatePaused.store(paused);
+}
+
+void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float frameTime)
+{
+    const AnimationGraph& graph = *mechanim.graph;
+    _candidates.clear();
+    _triggers.clear();
+    std::int64_t chosen = 0;
+    std::uint32_t leftAt = mechanim.currentStateIndex;
+    // Looked up only when a state that waits for its clip has a holding edge.
+    cAnimation* animation = nullptr;
+    bool animationLooked = false;
+
+    const std::uint32_t nodes[2] = {mechanim.currentStateIndex, 0};
+    for (const std::uint32_t node : nodes)
+    {
+        leftAt = node;
+        graph.graph.GetOutgoingEdges(node, _edges);
+        const std::int32_t pending = mechanim.CurrentTimers().pendingEdge;
+        if (pending != -1)
+        {
+            _candidates.assign(1, pending);
+            chosen = pending;
+        }
+        // The entry timer counts down once for every node examined.
+        if (mechanim.CurrentTimers().entryTimer > 0.0f)
+            ApplyState(entity, mechanim);
+        if (pending != -1)
+            break;
+        for (const std::int64_t edge : _edges)
+        {
+            const std::size_t e = static_cast<std::size_t>(edge);
+            if (!EdgeHolds(entity, mechanim, e))
+                continue;
+            // A state that waits for its clip holds back edges with a delay of 0 or more.
+            float delay = 0.0f;
+            if (!Timing(entity, mechanim, &AnimState::transitionDelays, e, false, delay))
+                continue;
+            if (mechanim.currentState->finishPlaying && delay >= 0.0f)
+            {
+                if (!animationLooked)
+                {
+                    animation = _world->GetComponentManager().GetComponent<cAnimation>(entity);
+                    animationLooked = true;
+                }
+                if (animation != nullptr && !animation->finishedAnimationFlag)
+                    continue;
+            }
+            chosen = edge;
+            _candidates.push_back(edge);
+        }
+        if (!_candidates.empty())
+            break;
+    }
+
+    // Consumed whether or not a transition follows.
+    for (const std::size_t m : _triggers)
+    {
+        const std::string& name = graph.parameterNames[m];
+        for (std::size_t i = 0; i < graph.parameterNames.size() && i < mechanim.parameters.size(); ++i)
+            if (graph.parameterNames[i] == name && mechanim.parameters[i].type == MECHANIM_TRIGGER)
+            {
+                mechanim.parameters[i].SetTrigger(0);
+                break;
+            }
+    }
+    if (_candidates.empty())
+        return;
+
+    MechanimStateTimers& timers = mechanim.CurrentTimers();
+    std::int64_t edge = timers.pendingEdge;
+    if (edge == -1)
+    {
+        bool armed = false;
+        for (const std::int64_t candidate : _candidates)
+        {
+            // Elapsed grows once for every candidate examined.
+            timers.elapsed += frameTime;
+            float exitTime = 0.0f;
+            if (Timing(entity, mechanim, &AnimState::exitTimes, static_cast<std::size_t>(candidate), false, exitTime) &&
+                timers.elapsed >= exitTime)
+            {
+                timers.pendingEdge = static_cast<std::int32_t>(candidate);
+                armed = true;
+                break;
+            }
+        }
+        edge = armed ? timers.pendingEdge : chosen;
+        const std::size_t e = static_cast<std::size_t>(edge);
+        const bool fromAnyState = leftAt == 0;
+        if (!fromAnyState && !armed)
+            return;
+        float delay = 0.0f, clipStart = 0.0f, entryWait = 0.0f, exitTime = 0.0f;
+        if (!Timing(entity, mechanim, &AnimState::transitionDelays, e, fromAnyState, delay) ||
+            !Timing(entity, mechanim, &AnimState::clipStartTimes, e, fromAnyState, clipStart) ||
+            !Timing(entity, mechanim, &AnimState::entryWaits, e, fromAnyState, entryWait) ||
+            !Timing(entity, mechanim, &AnimState::exitTimes, e, fromAnyState, exitTime))
+        {
+            timers.pendingEdge = -1;
+            return;
+        }
+        timers.delayCountdown = delay;
+        timers.clipStart = clipStart;
+        timers.entryTimer = entryWait;
+        timers.elapsed = exitTime;
+    }
+
+    if (edge < 0 || static_cast<std::size_t>(edge) >= graph.graph.edges.size() ||
+        graph.graph.edges[static_cast<std::size_t>(edge)].to >= graph.stateNames.size())
+    {
+        Report(entity, BAD_EDGE,
+               "edge " + std::to_string(edge) + " of graph \"" + mechanim.animGraphName + "\" leads to no state; it is dropped.");
+        timers.pendingEdge = -1;
+        return;
+    }
+    const std::uint32_t target = graph.graph.GetEdgeTarget(static_cast<std::size_t>(edge));
+    if (timers.delayCountdown > 0.0f)
+    {
+        timers.delayCountdown -= frameTime;
+        return;
+    }
+
+    timers.pendingEdge = -1;
+    mechanim.currentStateIndex = target;
+    mechanim.currentStateName = graph.stateNames[target];
+    mechanim.currentState = FindState(MechanimStateFileName(mechanim.currentStateName));
+    MechanimStateTimers& entered = mechanim.CurrentTimers();
+    entered.elapsed = 0.0f;
+    entered.delayCountdown = 0.0f;
+    ApplyState(entity, mechanim);
+}

@@ -1,0 +1,297 @@
+// The animation state machine over the fixture graph (Fixtures/Mechanim/Villager.animgraph:
+// Idle -> Walk on the bool "Walking" after an exit time of 6/64 s, Walk -> Idle on "Walking"
+// false, Idle -> Talk on the int "Mood" = 2, Talk -> Idle on the float "Speed" > 0.5, and the
+// "Any State" edge to Wave on the trigger "Wave", back to Idle once it is no longer set).
+// Entering a state applies its clip, its sound through cAudioSource and its timelines; two
+// entities in one state keep their own timers; bad graph data fails with one line.
+
+#include "GameSystems/MechanimSystem.h"
+
+#include "EditorHub/AudioEvents.h"
+#include "GameComponents/Core/cAnimation.h"
+#include "GameComponents/Core/cAudioSource.h"
+#include "GameComponents/Core/cMechanim.h"
+#include "GameComponents/Core/cTimeline.h"
+#include "GameComponents/Graphics/cSprite.h"
+#include "Support/AnimationFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr double FRAME = 1.0 / 64.0; // exact, so six frames make the exit time 0.09375 exactly
+
+    int CountLines(const std::string& text, const std::string& prefix)
+    {
+        int count = 0;
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+            ++count;
+        return count;
+    }
+
+    class StateMachine : public ::testing::Test
+    {
+    protected:
+        StateMachine()
+        {
+            assets.AddFixtureGraph();
+            for (const char* clip : {"Idle.anim", "Walk.anim", "Talk.anim", "Wave.anim"})
+                assets.AddClip(clip, TestSupport::ClipText(3, true));
+            assets.AddSprite("Villager.sprite", 3);
+            assets.AddTimeline("Timeline_1.timeline", "WalkGlow");
+            system = world().GetSystemManager().GetSystem<MechanimSystem>().get();
+            // The sound requests the audio source's setters publish, in order.
+            sounds.clear();
+            auto& bus = assets.ecs.globalBus;
+            bus.Subscribe<Editor_UI::OnSetAudioStop>([](std::int32_t, Editor_UI::OnSetAudioStop*) { return Heard("stop"); }, 90);
+            bus.Subscribe<Editor_UI::OnSetAudioPlay>([](std::int32_t, Editor_UI::OnSetAudioPlay*) { return Heard("play"); }, 90);
+            bus.Subscribe<Editor_UI::OnSetAudioLoop>(
+                [](std::int32_t, Editor_UI::OnSetAudioLoop* e) { return Heard(e->component->Loop ? "loop on" : "loop off"); },
+                90);
+            bus.Subscribe<Editor_UI::OnSetComponentSoundFile>(
+                [](std::int32_t, Editor_UI::OnSetComponentSoundFile* e) { return Heard("file " + e->name); }, 90);
+        }
+
+        static bool Heard(const std::string& what)
+        {
+            sounds.push_back(what);
+            return true;
+        }
+        World& world() { return assets.ecs.WorldAt(0); }
+
+        Entity Make(bool withParts = true)
+        {
+            const Entity entity = world().CreateEntity("Villager", false);
+            if (withParts)
+                for (COMPONENTID id : {COMPONENT_SPRITE, COMPONENT_ANIMATION, COMPONENT_AUDIOSOURCE, COMPONENT_TIMELINE})
+                    world().AddComponent(entity, id);
+            world().AddComponent(entity, COMPONENT_MECHANIM);
+            Machine(entity).animGraphName = "Villager.animgraph";
+            return entity;
+        }
+        cMechanim& Machine(Entity e) { return *world().GetComponentManager().GetComponent<cMechanim>(e); }
+        template <typename T>
+        T& Part(Entity e)
+        {
+            return *world().GetComponentManager().GetComponent<T>(e);
+        }
+        // One frame of the system; the state name after it.
+        std::string Tick(Entity e)
+        {
+            assets.Frame(FRAME);
+            system->Update();
+            return Machine(e).currentStateName;
+        }
+        float Parameter(Entity e, const std::string& name)
+        {
+            float value = -1.0f;
+            EXPECT_TRUE(Machine(e).TryGetParameter(name, value)) << name;
+            return value;
+        }
+
+        TestSupport::AnimationAssets assets;
+        MechanimSystem* system = nullptr;
+        static std::vector<std::string> sounds;
+    };
+    std::vector<std::string> StateMachine::sounds;
+}
+
+TEST_F(StateMachine, ConditionsOfEveryTypeSwitchStatesAndApplyThem)
+{
+    const Entity e = Make();
+    EXPECT_EQ(Tick(e), "Idle") << "set up at the first update in the starting state";
+    EXPECT_TRUE(Machine(e).isSetUp);
+    EXPECT_EQ(Part<cAnimation>(e).animationDataName, "Idle.anim");
+    EXPECT_EQ(Part<cSprite>(e).SpriteMetaName, "Villager.sprite");
+    EXPECT_TRUE(sounds.empty()) << "Idle has no sound";
+
+    // Bool, with an exit time of 6 frames: the sixth update in which it holds switches.
+    Machine(e).SetBool("Walking", true);
+    int updates = 0;
+    while (Tick(e) == "Idle" && updates < 20)
+        ++updates;
+    EXPECT_EQ(updates + 1, 6);
+    EXPECT_EQ(Machine(e).currentStateIndex, 2u);
+    EXPECT_EQ(Part<cAnimation>(e).animationDataName, "Walk.anim");
+    EXPECT_EQ(sounds, (std::vector<std::string>{"stop", "file Step.audio", "loop off", "play"}));
+    EXPECT_EQ(Part<cTimeline>(e).timelineNames, std::vector<std::string>{"Timeline_1.timeline"});
+    EXPECT_EQ(Part<cTimeline>(e).referenceNames, std::vector<std::string>{"Color"});
+    EXPECT_FALSE(Part<cTimeline>(e).binded);
+
+    Machine(e).SetBool("Walking", false);
+    EXPECT_EQ(Tick(e), "Idle") << "exit time 0: the first update switches";
+    EXPECT_TRUE(Part<cTimeline>(e).timelineNames.empty()) << "Idle binds no timelines";
+
+    // Int equal, then float greater.
+    Machine(e).SetInt("Mood", 1);
+    EXPECT_EQ(Tick(e), "Idle");
+    Machine(e).SetInt("Mood", 2);
+    EXPECT_EQ(Tick(e), "Talk");
+    Machine(e).SetInt("Mood", 0);
+    Machine(e).SetFloat("Speed", 0.5f);
+    EXPECT_EQ(Tick(e), "Talk") << "0.5 is not greater than 0.5";
+    Machine(e).SetFloat("Speed", 0.75f);
+    EXPECT_EQ(Tick(e), "Idle");
+    EXPECT_EQ(Parameter(e, "Speed"), 0.75f);
+
+    // A trigger from any state, at once; the evaluation consumes it.
+    sounds.clear();
+    Machine(e).SetTrigger("Walking", 1); // a bool: triggers never touch it
+    EXPECT_EQ(Parameter(e, "Walking"), 0.0f);
+    Machine(e).SetTrigger("Wave", 2);
+    EXPECT_EQ(Tick(e), "Wave");
+    EXPECT_EQ(Parameter(e, "Wave"), 0.0f);
+    EXPECT_FALSE(Part<cAnimation>(e).Loop) << "Wave's loop flag goes to the clip";
+    EXPECT_EQ(Tick(e), "Idle") << "back once the trigger is not set";
+    float absent = 0.0f;
+    EXPECT_FALSE(Machine(e).TryGetParameter("Nope", absent));
+}
+
+TEST_F(StateMachine, EntitiesInOneStateKeepTheirOwnTimers)
+{
+    const Entity a = Make();
+    const Entity b = Make();
+    Tick(a);
+    ASSERT_EQ(Machine(a).currentState, Machine(b).currentState) << "both share the Idle record";
+
+    Machine(a).SetBool("Walking", true);
+    std::vector<std::string> seenA, seenB;
+    for (int update = 1; update <= 9; ++update)
+    {
+        if (update == 3)
+            Machine(b).SetBool("Walking", true);
+        Tick(a);
+        seenA.push_back(Machine(a).currentStateName);
+        seenB.push_back(Machine(b).currentStateName);
+    }
+    // a holds from update 1 and switches on its sixth; b from update 3, on update 8.
+    const std::vector<std::string> expectA = {"Idle", "Idle", "Idle", "Idle", "Idle", "Walk", "Walk", "Walk", "Walk"};
+    const std::vector<std::string> expectB = {"Idle", "Idle", "Idle", "Idle", "Idle", "Idle", "Idle", "Walk", "Walk"};
+    EXPECT_EQ(seenA, expectA);
+    EXPECT_EQ(seenB, expectB);
+}
+
+TEST_F(StateMachine, StatesThatFinishPlayingWaitForTheirClipUnlessTheDelayIsNegative)
+{
+    AnimState& idle = *assets.states.GetState("Idle.animstate");
+    idle.finishPlaying = true;
+    idle.exitTimes[0] = 0.0f;
+    const Entity e = Make();
+    Tick(e);
+    Machine(e).SetBool("Walking", true);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Tick(e), "Idle") << "the clip has not finished";
+    Part<cAnimation>(e).finishedAnimationFlag = true;
+    EXPECT_EQ(Tick(e), "Walk");
+
+    Machine(e).SetBool("Walking", false);
+    EXPECT_EQ(Tick(e), "Idle");
+    Part<cAnimation>(e).finishedAnimationFlag = false;
+    idle.transitionDelays[0] = -1.0f;
+    Machine(e).SetBool("Walking", true);
+    EXPECT_EQ(Tick(e), "Walk") << "a negative delay is not held back by the clip";
+}
+
+TEST_F(StateMachine, FirstPausedUpdateStartsEveryMachineOverWithoutSound)
+{
+    const Entity e = Make();
+    Tick(e);
+    Machine(e).SetBool("Walking", true);
+    Machine(e).SetStateByIndex(2); // Walk, not applied
+    sounds.clear();
+    system->paused = true;
+    EXPECT_EQ(Tick(e), "Idle") << "back in the starting state";
+    EXPECT_EQ(Parameter(e, "Walking"), 0.0f) << "parameters zeroed";
+    Machine(e).SetStateByIndex(2);
+    system->ApplyState(e);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"stop", "file Step.audio", "loop off"})) << "applied, but not started";
+    sounds.clear();
+    EXPECT_EQ(Tick(e), "Walk") << "later paused updates leave the machine alone";
+    system->paused = false;
+    Tick(e);
+    EXPECT_TRUE(Machine(e).isSetUp);
+}
+
+TEST_F(StateMachine, ComponentSurvivesJsonAndStartsOverFromItsGraph)
+{
+    const Entity e = Make();
+    Tick(e);
+    Machine(e).SetMechanimStateName("Nope");
+    EXPECT_EQ(Machine(e).currentStateName, "Idle") << "no such state: nothing changes";
+    Machine(e).SetStateByIndex(99);
+    EXPECT_EQ(Machine(e).currentStateIndex, 1u) << "an index outside the graph changes nothing";
+    Machine(e).SetStateByIndex(3);
+    EXPECT_EQ(Machine(e).currentStateName, "Talk");
+    EXPECT_NE(Machine(e).currentState, nullptr);
+
+    cMechanim fresh;
+    fresh.SetTrigger("Wave", 1); // no graph: nothing
+    EXPECT_TRUE(fresh.parameters.empty());
+    fresh.SetAnimationGraph("Villager.animgraph");
+    EXPECT_EQ(fresh.graph, assets.graphs.GetGraph("Villager.animgraph"));
+    fresh.SetTrigger("Wave", 1); // graph bound, parameters not built yet: nothing
+    EXPECT_TRUE(fresh.parameters.empty());
+    fresh.SetAnimationGraph("Other.animgraph");
+    EXPECT_EQ(fresh.animGraphName, "Villager.animgraph");
+}
+
+TEST_F(StateMachine, BadGraphDataFailsWithOneLineAndNoSwitch)
+{
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(AnimationGraph&, AnimStateResourceManager&);
+        const char* expectedState; // after the spoiled update; "" when never set up
+    };
+    const Case cases[] = {
+        {"condition type differs from its parameter",
+         [](AnimationGraph& g, AnimStateResourceManager&) {
+             g.edgeConditions[0][2].SetFloat(0.0f); // "Mood" is an int
+             g.edgeConditions[0][2].comparator = 3;
+         },
+         "Idle"},
+        {"graph declares another type than the parameter",
+         [](AnimationGraph& g, AnimStateResourceManager&) { g.edgeConditions[0][0].comparator = 1; g.parameterTypes[0] = 0; },
+         "Idle"},
+        {"no condition list for the edge", [](AnimationGraph& g, AnimStateResourceManager&) { g.edgeConditions.resize(0); },
+         "Idle"},
+        {"timing lists shorter than the edges",
+         [](AnimationGraph&, AnimStateResourceManager& s) {
+             for (const char* name : {"Idle.animstate", "Any State_Villager.animstate"})
+                 s.GetState(name)->exitTimes.clear();
+         },
+         "Idle"},
+        {"edge to a node that is no state", [](AnimationGraph& g, AnimStateResourceManager&) { g.graph.edges[0].to = 40; },
+         "Idle"},
+        {"starting index out of range", [](AnimationGraph& g, AnimStateResourceManager&) { g.startingIndex = 9; }, " "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationGraph* graph = assets.graphs.GetGraph("Villager.animgraph");
+        const AnimationGraph saved = *graph;
+        AnimState idle = *assets.states.GetState("Idle.animstate");
+        AnimState any = *assets.states.GetState("Any State_Villager.animstate");
+        c.spoil(*graph, assets.states);
+
+        const Entity e = Make();
+        testing::internal::CaptureStdout();
+        Tick(e);
+        Machine(e).SetBool("Walking", true);
+        for (int i = 0; i < 10; ++i)
+            Tick(e);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Machine(e).currentStateName, c.expectedState);
+        // The parameter-type case also counts the edge whose conditions no longer match.
+        EXPECT_GE(CountLines(printed, "[MechanimSystem]"), 1) << printed;
+        EXPECT_LE(CountLines(printed, "[MechanimSystem]"), 2) << printed;
+
+        *graph = saved;
+        *assets.states.GetState("Idle.animstate") = idle;
+        *assets.states.GetState("Any State_Villager.animstate") = any;
+        world().DestroyEntity(e, false);
+    }
+}
