@@ -8,6 +8,7 @@
 #include "Managers/ResourceManager/SpriteMetaDataResourceManager.h"
 #include "Math/MathLib.h"
 #include "Renderer/CameraSystem.h"
+#include "Renderer/DebugVisualSystem.h"
 #include "Renderer/GlobalLightingSystem.h"
 #include "Renderer/ParticleSystem.h"
 #include "Renderer/SpriteMaskingSystem.h"
@@ -466,4 +467,44 @@ TEST(RenderingSystems, TextPlacementAndAMaskThatGoesAway)
     // The sprite no longer draws with the removed mask.
     ExpectVec2(sprite.maskUVs[2], 1.0f, 1.0f);
     EXPECT_EQ(sprite.maskTexture, nullptr);
+}
+
+TEST(DebugVisuals, ListsFollowTheEditorSwitch)
+{
+    TestSupport::HeadlessCore ecs;
+    World& world = ecs.WorldAt(0);
+    ComponentManager& components = world.GetComponentManager();
+    auto body = [&](ColliderShape shape, bool trigger, Vector3D extents) {
+        const Entity e = world.CreateEntity("Body", false);
+        for (COMPONENTID id : {COMPONENT_TRANSFORM, COMPONENT_RIGIDBODY, COMPONENT_COLLIDER})
+            world.AddComponent(e, id);
+        cCollider& c = *components.GetComponent<cCollider>(e);
+        c.colliderShape = shape;
+        c.isTrigger = trigger;
+        c.Extents = extents;
+        return e;
+    };
+    body(ColliderShape::AABB, true, Vector3D(1, 1, 0));
+    const Entity round = body(ColliderShape::Circle, false, Vector3D(1, 3, 0));
+    cRigidBody& moving = *components.GetComponent<cRigidBody>(round);
+    moving.Transform.localPosition = Vector3D(2, 1, 0);
+    moving.Velocity = Vector3D(0, -3, 0);
+    DebugVisualSystem& debug = *world.GetSystemManager().GetSystem<DebugVisualSystem>();
+
+    debug.Update();
+    EXPECT_TRUE(debug.rectangles.empty() && debug.circles.empty() && debug.lines.empty()) << "off without a packet";
+    const std::uint8_t on = 1;
+    ASSERT_NE(ecs.hub.WriteData(&on, 1, 1, Hdl_ENABLE_DEBUGDRAW, 0), nullptr);
+    debug.Update();
+    ecs.hub.InvalidateData(Hdl_ENABLE_DEBUGDRAW, true, 0);
+    debug.Update();
+    EXPECT_TRUE(debug.debugSwitch) << "the switch stays after the packet goes";
+    ASSERT_EQ(debug.rectangles.size(), 1u);
+    EXPECT_FLOAT_EQ(debug.rectangles[0].colour.y, 0.1f) << "trigger colour";
+    EXPECT_FLOAT_EQ(debug.rectangles[0].thickness, 5.0f);
+    ASSERT_EQ(debug.circles.size(), 1u);
+    EXPECT_FLOAT_EQ(debug.circles[0].radius, 2.0f);
+    ASSERT_EQ(debug.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(debug.lines[1].end.y, -2.0f);
+    EXPECT_FLOAT_EQ(debug.lines[1].colour.x, 1.0f);
 }
