@@ -130,6 +130,8 @@ namespace
                          {{COMPONENT_TRANSFORM, {"cTransform", Transform(1.5f, 0.8f)}},
                           {COMPONENT_SPRITE, {"cSprite", sprite("Blue.png", 0)}},
                           {COMPONENT_MASK, {"cMask", "{\"Mask Texture Name\":\"Mask_Half.png\"}"}}}});
+        scene.push_back({"Missing Texture", {{COMPONENT_TRANSFORM, {"cTransform", Transform(-1.0f, -0.2f)}},
+                                             {COMPONENT_SPRITE, {"cSprite", sprite("Missing.png", 0)}}}});
         scene.push_back({"Label", {{COMPONENT_TRANSFORM, {"cTransform", Transform(-0.5f, 0.2f)}},
                                    {COMPONENT_LABEL, {"cLabel", label("Brevitane")}}}});
         scene.push_back({"Tiles",
@@ -285,6 +287,7 @@ TEST_F(RenderSceneGlTest, FixtureSceneMatchesProbesAndTheGoldenImage)
     EXPECT_TRUE(At(384.0f - 16.0f, 204.8f, Rgba{40, 60, 230, 255}, 4)) << "open half of the mask";
     EXPECT_FALSE(At(384.0f + 16.0f, 204.8f, Rgba{40, 60, 230, 255}, 40)) << "closed half of the mask";
     EXPECT_TRUE(At(64.0f, -256.0f, Rgba{200, 180, 40, 255}, 4)) << "a visible tile after the skipped rows";
+    EXPECT_TRUE(At(-256.0f, -51.2f, background, 3)) << "a sprite whose texture is missing is not drawn";
     EXPECT_TRUE(At(512.0f, -256.0f, Rgba{40, 220, 220, 255}, 4, true)) << "the UI sprite, not lit";
 
     int gw = 0, gh = 0;

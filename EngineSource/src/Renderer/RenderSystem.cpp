@@ -40,6 +40,10 @@ namespace
 
     float SignOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
+    // A sprite that names a texture the texture manager does not have (it reported the name when
+    // it was looked up) is not drawn, rather than drawn as a blank quad of the stored size.
+    bool TextureMissing(const cSprite& s) { return s.texture == nullptr && s.TextureName.size() >= 3; }
+
     void DrawLabel(Renderer2D& renderer, cLabel& l, int layer)
     {
         renderer.DrawText(l.Position, l.DrawColor, l.Text, l.CurrentFont, layer, l.CharPerLine,
@@ -139,7 +143,7 @@ void RenderSystem::DrawSprites(Camera& camera, ComponentManager& components)
     {
         cSprite* s = components.GetComponent<cSprite>(e);
         const cTransform* t = components.GetComponent<cTransform>(e);
-        if (s == nullptr || t == nullptr || !s->visible)
+        if (s == nullptr || t == nullptr || !s->visible || TextureMissing(*s))
             continue;
         Vector2D centre(t->globalPosition.x * p + s->SpriteOffset.x, t->globalPosition.y * p + s->SpriteOffset.y);
         Vector3D position = s->position;
@@ -386,7 +390,7 @@ void RenderSystem::ScreenPass(ComponentManager& components)
         {
             const cRectTransform* r = components.GetComponent<cRectTransform>(e);
             const cSprite* s = components.GetComponent<cSprite>(e);
-            if (r == nullptr || s == nullptr || !s->visible)
+            if (r == nullptr || s == nullptr || !s->visible || TextureMissing(*s))
                 continue;
             _renderer->SetTransform(MathLib::Matrix3x3ToMatrix4x4(r->localMatrix));
             _renderer->DrawSprite(Vector3D(r->Position.x * p, r->Position.y * p, 1.0f), r->Rotation, s->size,
