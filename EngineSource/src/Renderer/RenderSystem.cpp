@@ -104,6 +104,13 @@ void RenderSystem::Render()
     Camera* camera = CameraSystem::GetCurrentCamera();
     Core& core = Core::Get();
     World* world = core.GetCurrentWorld();
+    // A world made before the renderers existed takes them at its first frame.
+    if (_renderer == nullptr)
+    {
+        _renderer = Renderer2D::Get();
+        _lightRenderer = LightRenderer::Get();
+        _lightMapQuad = LightMapQuad::Get();
+    }
     if (camera == nullptr || world == nullptr || _renderer == nullptr)
         return;
     const std::uint64_t index = core.GetCurrentWorldIndex();
