@@ -125,9 +125,37 @@ namespace
                             }),
             Row<cRectTransform>(COMPONENT_RECTTRANSFORM, "cRectTransform", S::StillOpen,
                                 [](cRectTransform& c, Entity) { c.Position = Vector3D(3, 4, 0); }),
-            Row<cSprite>(COMPONENT_SPRITE, "cSprite", S::StillOpen, [](cSprite& c, Entity) { c.layer = 3; }),
-            Row<cLabel>(COMPONENT_LABEL, "cLabel", S::StillOpen, [](cLabel& c, Entity) { c.Text = "Hello"; }),
-            Row<cMask>(COMPONENT_MASK, "cMask", S::StillOpen, [](cMask& c, Entity) { c.RawOrSprite = true; }),
+            Row<cSprite>(COMPONENT_SPRITE, "cSprite", S::Fields,
+                        [](cSprite& c, Entity) {
+                            c.layer = 3;
+                            c.TextureName = "Hero.png";
+                            c.SetSpriteColor(MathLib::Vector4D(0.5f, 0.25f, 1.0f, 0.75f));
+                            c.SetMinUV(MathLib::Vector2D(0.25f, 0.5f));
+                            c.SetMaxUV(MathLib::Vector2D(0.5f, 1.0f));
+                            c.SpriteOffset = MathLib::Vector2D(3.0f, -4.0f);
+                            c.position = Vector3D(10.0f, 20.0f, 0.5f);
+                            c.size = MathLib::Vector2D(64.0f, 32.0f);
+                            c.Dimension = MathLib::Vector2D(256.0f, 64.0f);
+                            c.mirrored = true;
+                            c.shaderName = "Custom";
+                        }),
+            Row<cLabel>(COMPONENT_LABEL, "cLabel", S::Fields,
+                       [](cLabel& c, Entity) {
+                           c.SetText("Hello\\nthere");
+                           c.Layer = 4;
+                           c.Alignment = CENTER;
+                           c.SetFontColor(MathLib::Vector4D(1.0f, 0.5f, 0.0f, 1.0f));
+                           c.FontName = "Other.ttf";
+                           c.FontSize = 24;
+                           c.CharPerLine = 30;
+                           c.TextOffset = MathLib::Vector2D(10.0f, -5.0f);
+                           c.Visible = false;
+                       }),
+            Row<cMask>(COMPONENT_MASK, "cMask", S::Fields,
+                      [](cMask& c, Entity) {
+                          c.TextureName = "Mask_Cloud.png";
+                          c.SetMaxUV(MathLib::Vector2D(0.5f, 0.5f));
+                      }),
             Row<cCamera>(COMPONENT_CAMERA, "cCamera", S::Fields, [](cCamera& c, Entity) { c.SetOrthographicSize(2.0f); }),
             Row<cAnimation>(COMPONENT_ANIMATION, "cAnimation", S::Fields,
                             [](cAnimation& c, Entity) {
@@ -182,17 +210,44 @@ namespace
             Row<cGlobalLight>(COMPONENT_GLOBALLIGHT, "cGlobalLight", S::Fields,
                               [](cGlobalLight& c, Entity) { c.SetAmbienceIntensity(2.0f); }),
             Gameplay<cEpisodeLevelDirector>(COMPONENT_EPISODELEVELDIRECTOR, "cEpisodeLevelDirector"),
-            Row<cTilemap>(COMPONENT_TILEMAP, "cTilemap", S::StillOpen, [](cTilemap& c, Entity) { c.gridDimension = 128.0f; }),
+            Row<cTilemap>(COMPONENT_TILEMAP, "cTilemap", S::Fields,
+                         [](cTilemap& c, Entity) {
+                             c.gridDimension = 128.0f;
+                             c.layer = 2;
+                             const MathLib::Vector2D o;
+                             c.PaintTile(o, {1, 0}, {0, 0}, {0.5f, 0.5f}, "Ground.png");
+                             c.PaintTile(o, {0, 2}, {0.5f, 0}, {1, 0.5f}, "Ground.png");
+                             c.PaintTile(o, {-3, 1}, {0, 0}, {1, 1}, "Rock.png");
+                         }),
             Gameplay<cCameraController>(COMPONENT_CAMERACONTROLLER, "cCameraController"),
             Row<cDialogue>(COMPONENT_DIALOGUE, "cDialogue", S::StillOpen, [](cDialogue& c, Entity) { c.Autoplay = true; }),
             Gameplay<cRoom>(COMPONENT_ROOM, "cRoom"),
             Gameplay<cFadeEffect>(COMPONENT_FADEEFFECT, "cFadeEffect"),
-            Row<cParticleEmitter>(COMPONENT_PARTICLEEMITTER, "cParticleEmitter", S::StillOpen, nullptr),
+            Row<cParticleEmitter>(COMPONENT_PARTICLEEMITTER, "cParticleEmitter", S::Fields,
+                                 [](cParticleEmitter& c, Entity) {
+                                     c.EmissionShape = EmissionShape::BOX;
+                                     c.BoxDimensions = MathLib::Vector2D(2.0f, 3.0f);
+                                     c.Velocity = c.FinalVelocity = MathLib::Vector2D(1.0f, 2.0f);
+                                     c.EmissionRate = MathLib::Vector2D(5.0f, 0.25f);
+                                     c.Boomerang = true;
+                                     c.SetColorStart(MathLib::Vector4D(1.0f, 0.5f, 0.25f, 1.0f));
+                                     c.Layer = 5;
+                                     c.TextureName = "Spark.png";
+                                     c.UseSpawnLimit = true;
+                                     c.SpawnLimitPos = MathLib::Vector2D(1.0f, -1.0f);
+                                 }),
             Row<cSpotLight>(COMPONENT_SPOTLIGHT, "cSpotLight", S::Fields, [](cSpotLight& c, Entity) { c.SetUpperLimit(0.5f); }),
             Gameplay<cTotemAttribute>(COMPONENT_TOTEMATTRIBUTE, "cTotemAttribute",
                                       [](cTotemAttribute& c) { return std::vector<ENTITYHANDLE*>{&c._attachedTextID}; }),
-            Row<cDynamicBackground>(COMPONENT_DYNAMICBACKGROUND, "cDynamicBackground", S::StillOpen,
-                                    [](cDynamicBackground& c, Entity) { c.ShowBorderPadding = true; }),
+            Row<cDynamicBackground>(COMPONENT_DYNAMICBACKGROUND, "cDynamicBackground", S::Fields,
+                                    [](cDynamicBackground& c, Entity) {
+                                        c.Visible = true;
+                                        c.SetTextPadding(MathLib::Vector2D(10.0f, 5.0f));
+                                        c.TextureName = "Bubble.png";
+                                        // Not in the texture table: the name must still be saved.
+                                        c.TailTextureName = "Tail.png";
+                                        c.SetMinUV(MathLib::Vector2D(0.5f, 0.0f));
+                                    }),
             Row<cAnimationAttribute>(COMPONENT_ANIMATIONATTRIBUTE, "cAnimationAttribute", S::Fields,
                                      [](cAnimationAttribute& c, Entity) {
                                          c.lockUntilFinish = true;

@@ -1,17 +1,14 @@
 #pragma once
-// Registered in its place of the system order with its signature; its behaviour is not built yet.
+// Places screen-space labels at their rect transforms each update, as the text system places
+// world-space ones.
 
 #include "Architecture/ECS/System.h"
-#include "Architecture/ECS/SystemSignature.h"
 
 class UiTextSystem : public System
 {
 public:
-    void Init() override
-    {
-        DeclareSystemSignature<UiTextSystem>({COMPONENT_RECTTRANSFORM, COMPONENT_LABEL});
-    }
-    void Update() override {}
+    void Init() override;
+    void Update() override;
     void Render() override {}
     void OnEntityAdded(Entity) override {}
     void OnEntityRemoved(Entity) override {}

@@ -1,27 +1,29 @@
 #pragma once
-// Registered in its place of the system order with its signature; its behaviour is not built yet.
+// Publishes the camera of the binding world's first camera entity as the current camera each
+// frame; the render passes, the light map and physics culling read it.
 
 #include "Architecture/ECS/System.h"
-#include "Architecture/ECS/SystemSignature.h"
+#include "Debug/Diagnostics.h"
 
 class Camera;
+class EditorCamera;
 
 class CameraSystem : public System
 {
 public:
-    void Init() override
-    {
-        DeclareSystemSignature<CameraSystem>({COMPONENT_TRANSFORM, COMPONENT_CAMERA});
-    }
-    void Update() override {}
+    void Init() override;
+    void Update() override;
     void Render() override {}
     void OnEntityAdded(Entity) override {}
     void OnEntityRemoved(Entity) override {}
 
-    // The camera published for rendering this frame; null while the world has no camera entity.
-    Camera* GetCurrentCamera() const { return currentCamera; }
-    void SetCurrentCamera(Camera* camera) { currentCamera = camera; }
-
-private:
-    Camera* currentCamera = nullptr; // not owned
+    // Null when no world bound a camera this frame. Points into a cCamera.
+    static Camera* GetCurrentCamera();
+    // Tests and shut-down: forget the camera (its component is going away).
+    static void ResetCurrentCamera();
+    // Tests: publish a camera without a camera entity (not owned).
+    static void SetCurrentCamera(Camera* camera);
 };
+
+// The editing front end's scene-view camera; never created here, so always null.
+EditorCamera* GetEditorCamera();

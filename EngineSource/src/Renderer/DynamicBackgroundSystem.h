@@ -1,5 +1,5 @@
 #pragma once
-// Registered in its place of the system order with its signature; its behaviour is not built yet.
+// Collects its entities for the render system's world pass, which walks the set; nothing runs per frame here.
 
 #include "Architecture/ECS/System.h"
 #include "Architecture/ECS/SystemSignature.h"

@@ -1,18 +1,30 @@
 #pragma once
-// Registered in its place of the system order with its signature; its behaviour is not built yet.
+// Copies the scene's global light settings every frame (fixed defaults without one) and draws
+// the light map: cleared to the fog colour, then every visible point and spot light.
 
 #include "Architecture/ECS/System.h"
-#include "Architecture/ECS/SystemSignature.h"
+#include "GameComponents/Graphics/BlendMode.h"
+#include "Math/Vector4D.h"
+
+class LightRenderer;
 
 class GlobalLightingSystem : public System
 {
 public:
-    void Init() override
-    {
-        DeclareSystemSignature<GlobalLightingSystem>({COMPONENT_TRANSFORM, COMPONENT_GLOBALLIGHT});
-    }
-    void Update() override {}
-    void Render() override {}
+    void Init() override;
+    void Update() override;
+    // The light-map pass.
+    void Render() override;
     void OnEntityAdded(Entity) override {}
     void OnEntityRemoved(Entity) override {}
+
+    // Tests: restart the program-wide several-lights warning timer.
+    static void ResetWarningTimer();
+
+    MathLib::Vector4D ambienceColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float ambienceIntensity = 1.0f;
+    MathLib::Vector4D fogColor{0.0f, 0.0f, 0.0f, 0.5f}; // already scaled by the intensity
+    BlendMode lightsBlendMode = PREMULTIPLY;
+    BlendMode lightmapBlendMode = LIGHTMAP;
+    LightRenderer* lightRenderer = nullptr; // not owned
 };

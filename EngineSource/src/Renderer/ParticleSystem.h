@@ -1,18 +1,22 @@
 #pragma once
-// Registered in its place of the system order with its signature; its behaviour is not built yet.
+// Emits and advances the particles of every emitter each frame.
 
 #include "Architecture/ECS/System.h"
-#include "Architecture/ECS/SystemSignature.h"
+
+class cParticleEmitter;
 
 class ParticleSystem : public System
 {
 public:
-    void Init() override
-    {
-        DeclareSystemSignature<ParticleSystem>({COMPONENT_TRANSFORM, COMPONENT_PARTICLEEMITTER});
-    }
-    void Update() override {}
+    // Downward acceleration of emitters with gravity, world units per second squared.
+    static constexpr float GRAVITY = 9.81f;
+
+    void Init() override;
+    void Update() override;
     void Render() override {}
     void OnEntityAdded(Entity) override {}
     void OnEntityRemoved(Entity) override {}
+
+    // Advances every live particle of the emitter by dt; rotation is the emitter's local rotation.
+    static void UpdateParticles(cParticleEmitter& emitter, float dt, float rotation);
 };

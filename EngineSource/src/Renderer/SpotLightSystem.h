@@ -1,5 +1,5 @@
 #pragma once
-// Registered in its place of the system order with its signature; its behaviour is not built yet.
+// Collects the entities of one kind of light; the light-map pass walks the set each frame.
 
 #include "Architecture/ECS/System.h"
 #include "Architecture/ECS/SystemSignature.h"

@@ -1,18 +1,16 @@
 #pragma once
-// Registered in its place of the system order with its signature; its behaviour is not built yet.
+// Copies each mask's texture and corners into its sprite every update; a sprite whose mask goes
+// away is drawn unmasked again.
 
 #include "Architecture/ECS/System.h"
-#include "Architecture/ECS/SystemSignature.h"
 
 class SpriteMaskingSystem : public System
 {
 public:
-    void Init() override
-    {
-        DeclareSystemSignature<SpriteMaskingSystem>({COMPONENT_SPRITE, COMPONENT_MASK});
-    }
-    void Update() override {}
+    void Init() override;
+    void Update() override;
     void Render() override {}
     void OnEntityAdded(Entity) override {}
-    void OnEntityRemoved(Entity) override {}
+    // The sprite forgets the mask it was given.
+    void OnEntityRemoved(Entity entity) override;
 };

@@ -1,17 +1,15 @@
 #pragma once
-// Registered in its place of the system order with its signature; its behaviour is not built yet.
+// Places world-space labels at their transforms each update.
 
 #include "Architecture/ECS/System.h"
-#include "Architecture/ECS/SystemSignature.h"
 
 class TextSystem : public System
 {
 public:
-    void Init() override
-    {
-        DeclareSystemSignature<TextSystem>({COMPONENT_TRANSFORM, COMPONENT_LABEL});
-    }
-    void Update() override {}
+    void Init() override;
+    // Position = transform position x pixels per unit + offset, moved by the last drawing's
+    // line-break height and half line height (so it follows its text one frame late).
+    void Update() override;
     void Render() override {}
     void OnEntityAdded(Entity) override {}
     void OnEntityRemoved(Entity) override {}

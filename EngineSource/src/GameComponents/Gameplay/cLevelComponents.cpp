@@ -118,21 +118,9 @@ void cRoom::UpdateBounds(const MathLib::Vector3D& centre)
     RoomMax = MathLib::Vector3D(centre.x + RoomScale.x, centre.y + RoomScale.y, centre.z);
 }
 
-void ApplySpriteFadeLevel(cSprite& sprite, float level)
-{
-    MathLib::ClampRef(level, 0.0f, 1.0f);
-    sprite.SpriteColor = MathLib::Vector4D(level, level, level, level);
-    // Packed with red in the lowest byte, as the sprite's colour setter packs it.
-    const std::uint32_t byte = static_cast<std::uint32_t>(level * 255.0f) & 0xFFu;
-    sprite.color = byte | (byte << 8) | (byte << 16) | (byte << 24);
-}
+void ApplySpriteFadeLevel(cSprite& sprite, float level) { sprite.SetFadeLevel(level); }
 
-void ApplyLabelFadeLevel(cLabel& label, float level)
-{
-    MathLib::ClampRef(level, 0.0f, 1.0f);
-    label.DrawColor = MathLib::Vector4D(label.FontColor.x * level, label.FontColor.y * level,
-                                        label.FontColor.z * level, label.FontColor.w * level);
-}
+void ApplyLabelFadeLevel(cLabel& label, float level) { label.SetFadeLevel(level); }
 
 namespace
 {

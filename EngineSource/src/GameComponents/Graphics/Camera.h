@@ -1,6 +1,7 @@
 #pragma once
 // The matrices of one orthographic 2D view, in pixels.
 
+#include "Math/Vector2D.h"
 #include "Math/Vector4D.h"
 
 #include <glm/mat4x4.hpp>
@@ -14,6 +15,11 @@ public:
     void UpdateProjection(float width, float height);
     // Rebuilds the view from the position.
     void UpdateView();
+    // The camera position -/+ margin x the design view size / zoom x 0.5, pixels.
+    void GetViewBounds(MathLib::Vector2D& outMin, MathLib::Vector2D& outMax, float margin) const;
+    // Whether a box of size around centre overlaps the widened view; culling off answers true
+    // unless force is set. A NaN answers false.
+    bool IsVisible(const MathLib::Vector2D& centre, const MathLib::Vector2D& size, float margin, bool force) const;
 
     glm::mat4 projection{1.0f};
     glm::mat4 view{1.0f};

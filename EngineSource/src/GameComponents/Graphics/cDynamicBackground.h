@@ -6,6 +6,8 @@
 #include "Math/Vector4D.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,30 @@ class cDynamicBackground : public Component
 {
 public:
     static constexpr std::size_t PIECE_COUNT = 9;
+    static constexpr const char* BORDER_DEBUG_TEXTURE = "speechbubbletest_PNG_BC3_1.DDS";
+
+    cDynamicBackground();
+    static std::shared_ptr<cDynamicBackground> CreateShared() { return std::make_shared<cDynamicBackground>(); }
+
+    void SetShowBorderPadding(bool show);
+    void SetMarginUVs(const MathLib::Vector2D& v);
+    void SetBorderPadding(const MathLib::Vector2D& v);
+    void SetTextPadding(const MathLib::Vector2D& v);
+    void SetManualOffset(const MathLib::Vector2D& v);
+    void SetTexture(const char* name);
+    void GetTextureUV(MathLib::Vector2D&, MathLib::Vector2D&) const {}
+    std::uint32_t GetTextureID() const;
+    bool ToggleRawOrSprite(bool) { return false; }
+    void SetTailSize(const MathLib::Vector2D& v);
+    void SetManualTailOffset(const MathLib::Vector2D& v);
+    // An unknown name leaves no tail texture; the requested name is kept.
+    void SetTailTextureName(std::string name);
+    void SetMinUV(const MathLib::Vector2D& uv);
+    void SetMaxUV(const MathLib::Vector2D& uv);
+    // colour = (x, x, x, x), x clamped to [0, 1].
+    void SetFadeLevel(float level);
+    // Lays the nine pieces and the tail out around anchor from the text size and paddings.
+    void BuildQuads();
 
     Texture* texture = nullptr; // owned by the texture manager
     std::string TextureName;

@@ -6,6 +6,7 @@
 #include "Math/Vector4D.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,22 @@ class cParticleEmitter : public Component
 {
 public:
     static constexpr std::size_t POOL_SIZE = 1000;
+
+    cParticleEmitter();
+    static std::shared_ptr<cParticleEmitter> CreateShared() { return std::make_shared<cParticleEmitter>(); }
+
+    // One emission of |Emission Rate.x| particles at point; with Loop off only the first after
+    // a start or restart emits.
+    void Emit(const MathLib::Vector2D& point);
+    void GetTextureUV(MathLib::Vector2D& minUV, MathLib::Vector2D& maxUV) const;
+    std::uint32_t GetTextureID() const;
+    void SetMinUV(const MathLib::Vector2D& uv);
+    void SetMaxUV(const MathLib::Vector2D& uv);
+    bool ToggleRawOrSprite(bool toggle);
+    // An unknown name changes nothing.
+    void SetTexture(const char* name);
+    void SetColorStart(const MathLib::Vector4D& colour);
+    void SetColorEnd(const MathLib::Vector4D& colour);
 
     bool DisableInEditor = true;
     bool Simulate = false;
@@ -79,6 +96,8 @@ public:
     MathLib::Vector2D MaxUV{1.0f, 1.0f};
     std::vector<MathLib::Vector2D> UVCorners = DefaultQuadUVs();
     bool RawOrSprite = false;
+    // Downward speed gained from gravity, kept apart from the interpolated velocity; per slot.
+    std::vector<float> fallSpeed = std::vector<float>(POOL_SIZE, 0.0f);
 };
 
 DECLARE_COMPONENT(cParticleEmitter);

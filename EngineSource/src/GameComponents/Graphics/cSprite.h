@@ -6,6 +6,7 @@
 #include "Math/Vector4D.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct SpriteMetaData;
@@ -15,10 +16,29 @@ class cSprite : public Component, public Renderable2D
     RTTR_ENABLE(Renderable2D)
 
 public:
-    cSprite() : Renderable2D(MathLib::Vector3D(), 0.0f, 0xFFFFFFFFu) {}
+    cSprite();
     cSprite(const cSprite&) = default;
     cSprite& operator=(const cSprite&) = default;
     ~cSprite() override = default;
+
+    static std::shared_ptr<cSprite> CreateShared() { return std::make_shared<cSprite>(); }
+
+    // Channels clamped to [0, 1]; the packed colour follows; marks the sprite for the hierarchy.
+    void SetSpriteColor(const MathLib::Vector4D& colour);
+    // (x, x, x, x) with x clamped to [0, 1]; the hierarchy flag is left alone.
+    void SetFadeLevel(float level);
+    float* GetAddressSpriteColor() { return &SpriteColor.w; }
+    void SetMinUV(const MathLib::Vector2D& uv);
+    void SetMaxUV(const MathLib::Vector2D& uv);
+    void GetTextureUV(MathLib::Vector2D& minUV, MathLib::Vector2D& maxUV) const;
+    std::uint32_t GetTextureID() const;
+    // An unknown name changes nothing.
+    void SetTexture(const char* name);
+    // An unknown name, or a sheet without frames, changes nothing.
+    void SetSpriteMetaData(const char* name);
+    // Without a sheet, or past its last frame, changes nothing.
+    void SetFrameNum(std::uint32_t index);
+    bool ToggleRawOrSprite(bool toggle);
 
     MathLib::Vector4D SpriteColor{1.0f, 1.0f, 1.0f, 1.0f};
     MathLib::Vector2D MinUV{0.0f, 0.0f};
@@ -30,6 +50,10 @@ public:
     SpriteMetaData* SpriteMeta = nullptr; // owned by the sprite metadata manager
     bool RawOrSprite = false;
     std::int32_t savedLayer = 0; // kept by the room camera to restore a changed layer
+
+private:
+    void RebuildUVs();
+    void ApplyFrame(std::size_t index);
 };
 
 DECLARE_COMPONENT(cSprite);

@@ -85,20 +85,6 @@ namespace
         return Vector3D(moved.x, moved.y, p.z);
     }
 
-    // What the sprite's colour setter does: each channel clamped to [0, 1], the packed colour
-    // (red in the lowest byte) rebuilt, the change flag set.
-    void ApplySpriteColor(cSprite& sprite, MathLib::Vector4D colour)
-    {
-        MathLib::ClampRef(colour.x, 0.0f, 1.0f);
-        MathLib::ClampRef(colour.y, 0.0f, 1.0f);
-        MathLib::ClampRef(colour.z, 0.0f, 1.0f);
-        MathLib::ClampRef(colour.w, 0.0f, 1.0f);
-        sprite.SpriteColor = colour;
-        auto byte = [](float channel) { return static_cast<std::uint32_t>(channel * 255.0f) & 0xFFu; };
-        sprite.color = byte(colour.x) | (byte(colour.y) << 8) | (byte(colour.z) << 16) | (byte(colour.w) << 24);
-        sprite.isDirty = true;
-    }
-
     Entity EntityOf(const HierarchyNode* node, const HierarchyNode* root)
     {
         return node == nullptr || node == root ? 0 : static_cast<Entity>(node->entity);
@@ -916,7 +902,7 @@ void GameHierachySystem::PropagateTransforms(HierarchyNode* start, HierarchyNode
             {
                 MathLib::Vector4D colour = s->SpriteColor;
                 colour.w = alpha;
-                ApplySpriteColor(*s, colour);
+                s->SetSpriteColor(colour);
             }
             s->isDirty = false;
         }

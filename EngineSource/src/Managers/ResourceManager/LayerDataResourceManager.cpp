@@ -3,6 +3,8 @@
 #include "Architecture/ECS/Core.h"
 #include "Architecture/ECS/World.h"
 #include "Renderer/RenderSystem.h"
+
+#include <map>
 #include "WinFramework/GLContextGlobals.h"
 
 namespace
@@ -42,9 +44,12 @@ void LayerDataResourceManager::Load(const char* name, const char* path)
     std::shared_ptr<RenderSystem> renderSystem = world->GetSystemManager().GetSystem<RenderSystem>();
     if (renderSystem == nullptr)
         return;
+    // Under the GL lock, so a replacement never overlaps a frame's drawing.
     GLContextLock glLock;
-    // The render system takes the copy here as its layer table once it keeps one.
-    (void)copy;
+    std::map<RenderSystem::LayerRange, float>& table = renderSystem->GetLayerParallaxMap();
+    table.clear();
+    for (const LayerValueRange& range : copy)
+        table[RenderSystem::LayerRange(range.from, range.to)] = range.value;
 }
 
 void LayerDataResourceManager::Clear()

@@ -56,15 +56,6 @@ namespace
     private:
         std::vector<Entity*>* _previous;
     };
-
-    // What the label's text setter does.
-    void SetLabelText(cLabel& label, const std::string& text)
-    {
-        if (label.Text == text)
-            return;
-        label.Text = text;
-        label.TextChanged = true;
-    }
 }
 
 PrefabResourceManager::PrefabResourceManager()
@@ -454,7 +445,7 @@ void PrefabResourceManager::ApplyPrefabToEntity(Entity entity, const std::string
             core.InsertComponent(entity, *component, id);
             if (text)
                 if (cLabel* label = dynamic_cast<cLabel*>(core.GetComponentById(entity, id)))
-                    SetLabelText(*label, *text);
+                    label->SetText(*text);
         }
         else if (entitySignature.test(bit))
         {

@@ -1,0 +1,35 @@
+#pragma once
+// Shared pieces of the drawable components: colour packing and clamping, texture look-ups and
+// the four-corner UV lists as they are written in scene files.
+
+#include "Math/Vector2D.h"
+#include "Math/Vector4D.h"
+#include "Serialization/JsonWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Texture;
+
+namespace GraphicsJson
+{
+    MathLib::Vector4D ClampColor(const MathLib::Vector4D& colour);
+    // Each channel times 255, truncated; red in the lowest byte. Does not clamp.
+    std::uint32_t PackColor(const MathLib::Vector4D& colour);
+    // The texture manager's texture of that name; null when there is no manager or no texture.
+    Texture* FindTexture(const std::string& name);
+    // Lower-left, upper-left, upper-right, lower-right from the two corners, written in place.
+    void SetCorners(std::vector<MathLib::Vector2D>& corners, const MathLib::Vector2D& minUV,
+                    const MathLib::Vector2D& maxUV);
+    // The y values mirrored (1 - y) when the texture is a DDS texture.
+    void FlipForTexture(const Texture* texture, MathLib::Vector2D& minUV, MathLib::Vector2D& maxUV);
+    std::uint32_t TextureId(const Texture* texture);
+
+    // One [u, v] array per corner.
+    void WriteCorners(JsonWriter& writer, const char* key, const std::vector<MathLib::Vector2D>& corners);
+    // Entries of the array at prefix/key replace the first four corners in order; entries that
+    // are not two numbers are reported and skipped. False when the key is absent or no array.
+    bool ReadCorners(const std::string& prefix, const char* key, std::vector<MathLib::Vector2D>& corners,
+                     const char* source);
+}

@@ -1,0 +1,324 @@
+// One headless frame of a fixture scene through the whole rendering path: camera binding, the
+// light map, the world pass (sprites with layer parallax, a masked sprite, a label, a tilemap
+// with skipped rows, seeded particles, a speech bubble), the composite and the screen pass.
+// Checked at probe pixels and against a golden image; a failing run saves the frame it got.
+// BREVITANE_UPDATE_GOLDEN=1 rewrites the golden image from the frame.
+
+#include "Architecture/ECS/Core.h"
+#include "GameComponents/AllComponents.h"
+#include "Managers/ResourceManager/Texture2DResourceManager.h"
+#include "Math/MathLib.h"
+#include "Renderer/CameraSystem.h"
+#include "Renderer/Font/Font.h"
+#include "Renderer/Font/FontManager.h"
+#include "Renderer/LightRenderer.h"
+#include "Renderer/RenderCommands.h"
+#include "Renderer/RenderSystem.h"
+#include "Renderer/Renderer2D.h"
+#include "WinFramework/FrameTimer.h"
+
+#include "Support/FakeClock.h"
+#include "Support/GameWindowFixture.h"
+#include "Support/HeadlessCore.h"
+#include "Support/ImageFixtures.h"
+#include "Support/TempDir.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using TestSupport::Rgba;
+
+namespace
+{
+    const char* const FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    constexpr int GRID = 8; // the golden image samples every 8th screen pixel
+    const std::string GOLDEN = std::string(TESTS_SOURCE_DIR) + "Renderer/Golden/FixtureScene.png";
+
+    // One scene entity: its components' ids and JSON bodies.
+    struct SceneEntity
+    {
+        std::string name;
+        std::map<int, std::pair<std::string, std::string>> components; // id -> (class, body)
+    };
+
+    std::string Transform(float x, float y, float sx = 1.0f, float sy = 1.0f, float rotate = 0.0f)
+    {
+        std::ostringstream s;
+        s << "{\"Position\":[" << x << "," << y << ",0],\"Scale\":[" << sx << "," << sy << ",0],\"Rotate\":" << rotate
+          << ",\"Global Position\":[" << x << "," << y << ",0],\"Global Scale\":[" << sx << "," << sy
+          << ",0],\"Global Rotate\":" << rotate << "}";
+        return s.str();
+    }
+
+    std::string SceneText(const std::vector<SceneEntity>& entities)
+    {
+        std::ostringstream s;
+        s << "{\"Game World\":\"Fixture\",\"Number of Entity\":" << entities.size() << ",\"Contents\":{";
+        for (std::size_t i = 0; i < entities.size(); ++i)
+        {
+            const SceneEntity& e = entities[i];
+            std::string signature(64, '0');
+            signature[63 - COMPONENT_ENTITYINFO] = '1';
+            signature[63 - COMPONENT_HEIRACHY] = '1';
+            for (const auto& [id, component] : e.components)
+                signature[63 - id] = '1';
+            s << (i ? "," : "") << "\"ENTITY " << i + 1 << "\":{\"Signature\":\"" << signature
+              << "\",\"class cEntityInfo\":{\"Entity ID\":" << i + 1 << ",\"Entity Name\":\"" << e.name
+              << "\",\"Entity Tags\":\"Untagged\",\"isPrefab\":false,\"usingPrefab\":false,\"Prefab Name\":\"None\"}";
+            s << ",\"class cHeirachy\":{\"Left Child\":0,\"Right Sibling\":0,\"Parent\":0}";
+            for (const auto& [id, component] : e.components)
+                s << ",\"class " << component.first << "\":" << component.second;
+            s << "}";
+        }
+        s << "}}";
+        return s.str();
+    }
+
+    // Tiles of one set: rows far below the view first (passed over), a visible row, a row above.
+    std::string TileInfo()
+    {
+        std::ostringstream s;
+        s << "[";
+        bool first = true;
+        auto tile = [&](int x, int y) {
+            s << (first ? "" : ",") << "{\"posX\":" << x << ",\"posY\":" << y
+              << ",\"minUV\":[0,0],\"maxUV\":[1,1]}";
+            first = false;
+        };
+        for (int y = -60; y < -50; ++y)
+            for (int x = -50; x < 50; ++x)
+                tile(x, y);
+        for (int x = 0; x < 4; ++x)
+            tile(x, 0);
+        tile(0, 100);
+        s << "]";
+        return s.str();
+    }
+
+    std::vector<SceneEntity> FixtureScene()
+    {
+        auto sprite = [](const std::string& texture, int layer) {
+            return "{\"Texture Name\":\"" + texture + "\",\"Size\":[64,64],\"Dimensions\":[64,64],\"Layer\":" +
+                   std::to_string(layer) + "}";
+        };
+        auto label = [](const std::string& text) {
+            return "{\"Text\":\"" + text + "\",\"Font Name\":\"Sans.ttf\",\"Font Size\":32,\"Font Color\":[1,1,1,1]}";
+        };
+        std::vector<SceneEntity> scene;
+        scene.push_back({"Camera",
+                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(1.0f, 0.0f)}},
+                          {COMPONENT_CAMERA, {"cCamera", "{\"Orthographic Size\":1,\"Background Color\":[0.3,0.2,0.1,1]}"}}}});
+        scene.push_back({"Global Light",
+                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(0, 0)}},
+                          {COMPONENT_GLOBALLIGHT,
+                           {"cGlobalLight", "{\"Ambience Color\":[1,1,1,1],\"Ambience Intensity\":1,\"Fog Color\":[1,1,1,1],"
+                                            "\"Lights Blend Mode\":2,\"Lightmap Blend Mode\":4}"}}}});
+        scene.push_back({"Red", {{COMPONENT_TRANSFORM, {"cTransform", Transform(0.0f, 0.8f)}},
+                                 {COMPONENT_SPRITE, {"cSprite", sprite("Red.png", 0)}}}});
+        scene.push_back({"Parallax Green", {{COMPONENT_TRANSFORM, {"cTransform", Transform(0.5f, 0.8f)}},
+                                            {COMPONENT_SPRITE, {"cSprite", sprite("Green.png", 3)}}}});
+        scene.push_back({"Masked Blue",
+                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(1.5f, 0.8f)}},
+                          {COMPONENT_SPRITE, {"cSprite", sprite("Blue.png", 0)}},
+                          {COMPONENT_MASK, {"cMask", "{\"Mask Texture Name\":\"Mask_Half.png\"}"}}}});
+        scene.push_back({"Missing Texture", {{COMPONENT_TRANSFORM, {"cTransform", Transform(-1.0f, -0.2f)}},
+                                             {COMPONENT_SPRITE, {"cSprite", sprite("Missing.png", 0)}}}});
+        scene.push_back({"Label", {{COMPONENT_TRANSFORM, {"cTransform", Transform(-0.5f, 0.2f)}},
+                                   {COMPONENT_LABEL, {"cLabel", label("Brevitane")}}}});
+        scene.push_back({"Tiles",
+                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(0.0f, -1.0f)}},
+                          {COMPONENT_TILEMAP,
+                           {"cTilemap", "{\"gridDimension\":64,\"tileCount\":1005,\"textureCount\":1,\"layer\":2,"
+                                        "\"tilesTexturename\":[\"Tile.png\"],\"All Tile Info\":[\"Tile.png\"," +
+                                            TileInfo() + "]}"}}}});
+        scene.push_back({"Sparks",
+                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(-0.5f, -0.6f)}},
+                          {COMPONENT_PARTICLEEMITTER,
+                           {"cParticleEmitter", "{\"Simulate\":true,\"Loop\":false,\"Emission Rate\":[30,100],"
+                                                "\"Total Duration\":5,\"Velocity\":[0,0],\"Velocity Variance\":[20,20],"
+                                                "\"Size Start\":12,\"Size Variance\":4,\"Size End\":12,"
+                                                "\"Color Start\":[1,0,1,1],\"Color End\":[1,0,1,1],\"Layer\":-5}"}}}});
+        scene.push_back({"Bubble",
+                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(-0.6f, 0.35f)}},
+                          {COMPONENT_LABEL, {"cLabel", "{\"Text\":\"Hi\",\"Font Name\":\"Sans.ttf\",\"Font Size\":32,"
+                                                       "\"Font Color\":[0,0,0,1],\"Layer\":0}"}},
+                          {COMPONENT_DYNAMICBACKGROUND,
+                           {"cDynamicBackground", "{\"Texture Name\":\"Bubble.png\",\"Border Padding\":[16,16],"
+                                                  "\"Tail Texture Name\":\"Tail.png\",\"Tail Size\":[24,24]}"}}}});
+        scene.push_back({"Ui", {{COMPONENT_RECTTRANSFORM, {"cRectTransform", "{}"}},
+                                {COMPONENT_SPRITE, {"cSprite", sprite("Ui.png", 0)}}}});
+        scene.push_back({"Point Light",
+                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(-1.5f, 0.8f)}},
+                          {COMPONENT_POINTLIGHT,
+                           {"cPointLight", "{\"Radius\":1,\"Constant\":1,\"Linear\":1,\"Quadratic\":1,\"Light Color\":[1,0.8,0.5,1]}"}}}});
+        scene.push_back({"Spot Light",
+                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(2.6f, -0.8f, 0.8f, 1.2f)}},
+                          {COMPONENT_SPOTLIGHT, {"cSpotLight", "{\"Light Color\":[0.5,0.5,1,1]}"}}}});
+        return scene;
+    }
+
+    class RenderSceneGlTest : public TestSupport::GameWindowFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GameWindowFixture::SetUp();
+            if (HasFatalFailure())
+                return;
+            ShowAndSettle();
+            PresentFrame(); // the default frame buffer takes the full-screen size
+            Renderer2D::SetInstance(std::make_unique<Renderer2D>());
+            LightRenderer::SetInstance(std::make_unique<LightRenderer>());
+            LightMapQuad::SetInstance(std::make_unique<LightMapQuad>());
+            Texture2DResourceManager::SetInstance(&_textures);
+            FontManager::SetInstance(&_fonts);
+            _fonts.RegisterFontFile("Sans.ttf", FONT_PATH);
+            auto solid = [this](const std::string& name, std::vector<std::uint8_t> colour, int size = 64) {
+                const std::filesystem::path path = _dir.Path() / name;
+                TestSupport::WritePng(path, size, size, 4, TestSupport::SolidPixels(size, size, colour));
+                _textures.Load(name.c_str(), path.string().c_str());
+            };
+            solid("Red.png", {230, 30, 30, 255});
+            solid("Green.png", {30, 200, 60, 255});
+            solid("Blue.png", {40, 60, 230, 255});
+            solid("Tile.png", {200, 180, 40, 255});
+            solid("Bubble.png", {235, 235, 235, 255}, 96);
+            solid("Tail.png", {180, 180, 180, 255}, 32);
+            solid("Ui.png", {40, 220, 220, 255});
+            // Left half opens the mask, right half closes it.
+            std::vector<std::uint8_t> mask(64 * 64 * 4, 255);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 32; x < 64; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        mask[(y * 64 + x) * 4 + c] = 0;
+            TestSupport::WritePng(_dir.Path() / "Mask_Half.png", 64, 64, 4, mask);
+            _textures.Load("Mask_Half.png", (_dir.Path() / "Mask_Half.png").string().c_str());
+            _ecs = std::make_unique<TestSupport::HeadlessCore>();
+            CameraSystem::ResetCurrentCamera();
+        }
+        void TearDown() override
+        {
+            CameraSystem::ResetCurrentCamera();
+            _ecs.reset();
+            FontManager::SetInstance(nullptr);
+            Texture2DResourceManager::SetInstance(nullptr);
+            LightMapQuad::SetInstance(nullptr);
+            LightRenderer::SetInstance(nullptr);
+            Renderer2D::SetInstance(nullptr);
+            GameWindowFixture::TearDown();
+        }
+
+        // Screen pixel of a world point in pixels, with the camera at (cx, cy) pixels.
+        void ToScreen(float px, float py, float cx, float cy, int& sx, int& sy) const
+        {
+            sx = static_cast<int>((px - cx + 640.0f) * static_cast<float>(_settings.screenWidth) / 1280.0f);
+            sy = static_cast<int>((py - cy + 360.0f) * static_cast<float>(_settings.screenHeight) / 720.0f);
+        }
+        ::testing::AssertionResult At(float px, float py, Rgba expected, int tolerance, bool screenSpace = false)
+        {
+            int sx = 0, sy = 0;
+            ToScreen(px, py, screenSpace ? 0.0f : 256.0f, 0.0f, sx, sy);
+            return TestSupport::PixelNear(sx, sy, expected, tolerance, _settings.screenWidth, _settings.screenHeight);
+        }
+
+        TestSupport::TempDir _dir;
+        Texture2DResourceManager _textures;
+        FontManager _fonts;
+        std::unique_ptr<TestSupport::HeadlessCore> _ecs;
+    };
+
+    // Samples of the frame on the golden grid, RGBA, rows from the top.
+    std::vector<std::uint8_t> SampleFrame(int width, int height, int& gw, int& gh)
+    {
+        std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+        gw = width / GRID;
+        gh = height / GRID;
+        std::vector<std::uint8_t> grid(static_cast<std::size_t>(gw) * gh * 4);
+        for (int y = 0; y < gh; ++y)
+            for (int x = 0; x < gw; ++x)
+                for (int c = 0; c < 4; ++c)
+                    grid[(static_cast<std::size_t>(gh - 1 - y) * gw + x) * 4 + c] =
+                        frame[(static_cast<std::size_t>(y * GRID) * width + x * GRID) * 4 + c];
+        return grid;
+    }
+}
+
+TEST_F(RenderSceneGlTest, FixtureSceneMatchesProbesAndTheGoldenImage)
+{
+    Core& core = _ecs->core;
+    MathLib::SeedRandom(1234);
+    core.LoadSceneFromString(SceneText(FixtureScene()));
+    const Entity ui = core.FindEntityByName("Ui");
+    ASSERT_NE(ui, 0u);
+    core.GetComponent<cRectTransform>(ui)->Position = MathLib::Vector3D(2.0f, -1.0f, 0.0f);
+    std::shared_ptr<RenderSystem> render = core.GetSystem<RenderSystem>();
+    ASSERT_NE(render, nullptr);
+    render->SetLayerParallax(2, 5, -0.5f);
+    render->SetLayerParallax(1, 3, 4.0f); // the last layer is exclusive: neither layer 0 nor 3
+
+    TestSupport::FakeClock clock(60, 0);
+    FrameTimer::StartFrame();
+    clock.Advance(1);
+    FrameTimer::EndFrame();
+    const std::uint64_t drawsBefore = GetDrawCallCount();
+    core.Update();
+    core.Render();
+    EXPECT_GT(GetDrawCallCount(), drawsBefore);
+    glFinish();
+
+    // Camera at 1 unit: x 256. The composite of a light map at 0.5 under MULTIPLY leaves colours.
+    const Rgba background{77, 51, 26, 255};
+    EXPECT_TRUE(At(-300.0f, -300.0f, background, 3)) << "the camera's background";
+    EXPECT_TRUE(At(0.0f, 204.8f, Rgba{230, 30, 30, 255}, 4)) << "a plain sprite";
+    // Layer 3 with (2, 5) -> -0.5: drawn at 128 + 0.5 x 256 = 256.
+    EXPECT_TRUE(At(256.0f, 204.8f, Rgba{30, 200, 60, 255}, 4)) << "parallax shifts the layer";
+    EXPECT_TRUE(At(128.0f, 204.8f, background, 3)) << "nothing left at the unshifted place";
+    EXPECT_TRUE(At(384.0f - 16.0f, 204.8f, Rgba{40, 60, 230, 255}, 4)) << "open half of the mask";
+    EXPECT_FALSE(At(384.0f + 16.0f, 204.8f, Rgba{40, 60, 230, 255}, 40)) << "closed half of the mask";
+    EXPECT_TRUE(At(64.0f, -256.0f, Rgba{200, 180, 40, 255}, 4)) << "a visible tile after the skipped rows";
+    EXPECT_TRUE(At(-256.0f, -51.2f, background, 3)) << "a sprite whose texture is missing is not drawn";
+    EXPECT_TRUE(At(512.0f, -256.0f, Rgba{40, 220, 220, 255}, 4, true)) << "the UI sprite, not lit";
+
+    int gw = 0, gh = 0;
+    const std::vector<std::uint8_t> got = SampleFrame(_settings.screenWidth, _settings.screenHeight, gw, gh);
+    const char* update = std::getenv("BREVITANE_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+    {
+        ASSERT_TRUE(stbi_write_png(GOLDEN.c_str(), gw, gh, 4, got.data(), gw * 4));
+        GTEST_SKIP() << "golden image written to " << GOLDEN;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* golden = stbi_load(GOLDEN.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(golden, nullptr) << "no golden image at " << GOLDEN;
+    std::vector<std::uint8_t> expected(golden, golden + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(golden);
+    ASSERT_EQ(w, gw);
+    ASSERT_EQ(h, gh);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(got[i + c]) - int(expected[i + c])) > 12)
+            {
+                ++differing;
+                break;
+            }
+    // Glyph edges may round differently between drivers; everything else must match.
+    if (differing > got.size() / 4 / 200)
+    {
+        const std::string saved = TestSupport::SaveReadBuffer("RenderSceneGlTest_FixtureScene", _settings.screenWidth,
+                                                              _settings.screenHeight);
+        ADD_FAILURE() << differing << " of " << got.size() / 4 << " samples differ from the golden image; frame saved to "
+                      << saved;
+    }
+}
