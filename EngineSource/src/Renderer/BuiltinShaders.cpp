@@ -1,5 +1,5 @@
-// The GLSL texts of the built-in programs. Slot indices travel as floats in the vertex buffer
-// and reach the fragment stage as flat integers, so interpolation can never truncate them.
+// The GLSL texts of the built-in programs. Slot indices travel as whole bytes in the vertex
+// buffer and reach the fragment stage as flat integers, so interpolation can never truncate them.
 
 #include "Renderer/Shader.h"
 
@@ -22,7 +22,7 @@ flat out ivec2 v_texMaskIndex;
 
 void main()
 {
-    // Two matrix-vector products cost half of one matrix product and a matrix-vector one.
+    // Two matrix-vector products: multiplying the matrices first would repeat that per vertex.
     gl_Position = u_projection * (u_view * vec4(a_position, 1.0));
     v_color = a_color;
     v_texMaskCoord = a_texMaskCoord;
