@@ -5,6 +5,7 @@
 // (CLOCK_THREAD_CPUTIME_ID, so the software rasteriser's own threads are not counted) from the
 // first submit to the return of the last draw call (Renderer2D::Flush; SDL_RenderFlush, or
 // SDL_RenderPresent with present:1). Each frame ends with glFinish outside the timed span.
+// Both count the minor page faults of the timed span (faults_per_frame).
 // BM_*FrameTime: wall time of a whole frame into an off-screen target including glFinish.
 
 #include "Platform/WGL.h"
@@ -19,6 +20,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -40,6 +43,15 @@ namespace
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
+    // Minor page faults of the calling thread: the driver's per-frame storage coming back from
+    // the kernel shows here, and it moves the CPU time more than anything the renderers do.
+    long ThreadPageFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
     }
 
     double WallSeconds()
@@ -241,13 +253,17 @@ namespace
         env.target->Bind();
         Warm(env, sprites);
         std::uint64_t draws = 0;
+        long faults = 0;
         for (auto _ : state)
         {
+            const long faultsBefore = ThreadPageFaults();
             const double start = ThreadSeconds();
             draws += EngineFrame(env, sprites);
             state.SetIterationTime(ThreadSeconds() - start);
+            faults += ThreadPageFaults() - faultsBefore;
             glFinish();
         }
+        state.counters["faults_per_frame"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
         env.target->Unbind();
         state.counters["draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
         state.counters["sprites"] = static_cast<double>(sprites.size());
@@ -262,10 +278,12 @@ namespace
         const bool present = state.range(2) != 0;
         SDL_SetRenderTarget(env.sdlRenderer, present ? nullptr : env.sdlTarget);
         WarmSdl(env, sprites);
+        long faults = 0;
         for (auto _ : state)
         {
             SDL_RenderClear(env.sdlRenderer);
             SDL_RenderFlush(env.sdlRenderer);
+            const long faultsBefore = ThreadPageFaults();
             const double start = ThreadSeconds();
             SdlSubmit(env, sprites);
             if (present)
@@ -273,8 +291,10 @@ namespace
             else
                 SDL_RenderFlush(env.sdlRenderer);
             state.SetIterationTime(ThreadSeconds() - start);
+            faults += ThreadPageFaults() - faultsBefore;
             glFinish(); // SDL's context is current after its flush
         }
+        state.counters["faults_per_frame"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
         SDL_SetRenderTarget(env.sdlRenderer, nullptr);
         state.counters["sprites"] = static_cast<double>(sprites.size());
     }

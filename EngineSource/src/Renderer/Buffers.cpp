@@ -40,8 +40,6 @@ void VertexBuffer::Allocate(std::uint32_t size)
 void VertexBuffer::SetData(const void* data, std::uint32_t bytes)
 {
     Bind();
-    // A fresh store lets the driver keep drawing from the old one while this one is written.
-    glBufferData(_target, _size, nullptr, _usage);
     glBufferSubData(_target, 0, bytes, data);
 }
 

@@ -44,7 +44,8 @@ public:
     void Bind() const;
     // Allocates size bytes with no data for the buffer bound to the target.
     void Allocate(std::uint32_t size);
-    // Orphans the whole store and writes bytes from data at its start; bytes <= allocated size.
+    // Writes bytes from data at the start of the store Allocate made; bytes <= allocated size.
+    // The store is kept: a fresh one per upload costs software drivers new pages every time.
     void SetData(const void* data, std::uint32_t bytes);
 
     VertexBufferLayout& GetLayout() { return _layout; }

@@ -1,5 +1,5 @@
-// The GLSL texts of the built-in programs. Slot indices travel as floats in the vertex buffer
-// and reach the fragment stage as flat integers, so interpolation can never truncate them.
+// The GLSL texts of the built-in programs. Slot indices travel as whole bytes in the vertex
+// buffer and reach the fragment stage as flat integers, so interpolation can never truncate them.
 
 #include "Renderer/Shader.h"
 
@@ -8,10 +8,8 @@ namespace
     const char* const DEFAULT_VERTEX = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_color;
-layout(location = 2) in vec2 a_texCoord;
-layout(location = 3) in vec2 a_maskCoord;
-layout(location = 4) in float a_texIndex;
-layout(location = 5) in float a_maskIndex;
+layout(location = 2) in vec4 a_texMaskCoord;
+layout(location = 3) in vec2 a_slots;
 
 uniform mat4 u_projection = mat4(1.0);
 uniform mat4 u_view = mat4(1.0);
@@ -24,10 +22,11 @@ flat out ivec2 v_texMaskIndex;
 
 void main()
 {
-    gl_Position = u_projection * u_view * vec4(a_position, 1.0);
+    // Two matrix-vector products: multiplying the matrices first would repeat that per vertex.
+    gl_Position = u_projection * (u_view * vec4(a_position, 1.0));
     v_color = a_color;
-    v_texMaskCoord = vec4(a_texCoord, a_maskCoord);
-    v_texMaskIndex = ivec2(int(a_texIndex + 0.5), int(a_maskIndex + 0.5));
+    v_texMaskCoord = a_texMaskCoord;
+    v_texMaskIndex = ivec2(a_slots);
 }
 )";
 

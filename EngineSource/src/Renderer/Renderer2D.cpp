@@ -64,10 +64,8 @@ Renderer2D::Renderer2D()
     VertexBufferLayout& layout = _vertexBuffer->GetLayout();
     layout.Push("a_position", GL_FLOAT, 12, 3, false);
     layout.Push("a_color", GL_FLOAT, 16, 4, false);
-    layout.Push("a_texCoord", GL_FLOAT, 8, 2, false);
-    layout.Push("a_maskCoord", GL_FLOAT, 8, 2, false);
-    layout.Push("a_texIndex", GL_FLOAT, 4, 1, false);
-    layout.Push("a_maskIndex", GL_FLOAT, 4, 1, false);
+    layout.Push("a_texMaskCoord", GL_FLOAT, 16, 4, false);
+    layout.Push("a_slots", GL_UNSIGNED_BYTE, 4, 2, false);
     _vertexArray->AddBuffer(*_vertexBuffer);
     _vertices = std::make_unique<BatchVertex[]>(MAX_VERTICES);
     const std::vector<std::uint32_t> indices = MakeQuadIndices(MAX_QUADS);
@@ -387,7 +385,6 @@ void Renderer2D::WriteQuad(const DrawCommand& command)
     }
 
     BatchVertex* vertex = _vertices.get() + _vertexCount;
-    const float textureSlot = static_cast<float>(textureIndex), maskSlot = static_cast<float>(maskIndex);
     for (int i = 0; i < 4; ++i, ++vertex)
     {
         const MathLib::Vector3D& corner = command.corners[i];
@@ -398,12 +395,14 @@ void Renderer2D::WriteQuad(const DrawCommand& command)
         vertex->color[1] = command.colour.y;
         vertex->color[2] = command.colour.z;
         vertex->color[3] = command.colour.w;
-        vertex->texCoord[0] = command.textureUVs[i].x;
-        vertex->texCoord[1] = command.textureUVs[i].y;
-        vertex->maskCoord[0] = command.maskUVs[i].x;
-        vertex->maskCoord[1] = command.maskUVs[i].y;
-        vertex->texIndex = textureSlot;
-        vertex->maskIndex = maskSlot;
+        vertex->texMaskCoord[0] = command.textureUVs[i].x;
+        vertex->texMaskCoord[1] = command.textureUVs[i].y;
+        vertex->texMaskCoord[2] = command.maskUVs[i].x;
+        vertex->texMaskCoord[3] = command.maskUVs[i].y;
+        vertex->slots[0] = static_cast<std::uint8_t>(textureIndex);
+        vertex->slots[1] = static_cast<std::uint8_t>(maskIndex);
+        vertex->slots[2] = 0;
+        vertex->slots[3] = 0;
     }
     _vertexCount += 4;
     _indexCount += 6;

@@ -24,17 +24,16 @@ class Texture;
 class VertexArray;
 class VertexBuffer;
 
-// One vertex of the batch buffer: 52 bytes, tightly packed.
+// One vertex of the batch buffer: 48 bytes in four attributes. Software drivers pay per
+// attribute fetched, so the coordinates share one and the slot indices travel as bytes.
 struct BatchVertex
 {
     float position[3];
     float color[4];
-    float texCoord[2];
-    float maskCoord[2];
-    float texIndex;
-    float maskIndex;
+    float texMaskCoord[4]; // texture u, v, then mask u, v
+    std::uint8_t slots[4]; // texture slot, mask slot, two unused
 };
-static_assert(sizeof(BatchVertex) == 52, "the batch layout is 52 bytes");
+static_assert(sizeof(BatchVertex) == 48, "the batch layout is 48 bytes");
 
 // One queued quad: corners already transformed, in pixels.
 struct DrawCommand
