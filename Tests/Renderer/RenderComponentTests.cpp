@@ -8,6 +8,7 @@
 #include "Managers/ResourceManager/SpriteMetaDataResourceManager.h"
 #include "Math/MathLib.h"
 #include "Renderer/CameraSystem.h"
+#include "GameSystems/Physics/PhysicsSystem.h"
 #include "Renderer/DebugVisualSystem.h"
 #include "Renderer/GlobalLightingSystem.h"
 #include "Renderer/ParticleSystem.h"
@@ -507,4 +508,21 @@ TEST(DebugVisuals, ListsFollowTheEditorSwitch)
     ASSERT_EQ(debug.lines.size(), 2u);
     EXPECT_FLOAT_EQ(debug.lines[1].end.y, -2.0f);
     EXPECT_FLOAT_EQ(debug.lines[1].colour.x, 1.0f);
+
+    // The last step's contacts follow the velocity lines, each contact's points last to first.
+    PhysicsSystem& physics = *world.GetSystemManager().GetSystem<PhysicsSystem>();
+    CollisionContact contact;
+    contact.pointCount = 2;
+    contact.points[0].position = Vector3D(1, 0, 0);
+    contact.points[0].normal = Vector3D(0, 1, 0);
+    contact.points[1].position = Vector3D(2, 0, 0);
+    contact.points[1].normal = Vector3D(1, 0, 0);
+    physics.contacts.push_back(contact);
+    debug.Update();
+    ASSERT_EQ(debug.lines.size(), 4u);
+    EXPECT_FLOAT_EQ(debug.lines[2].start.x, 2.0f);
+    EXPECT_FLOAT_EQ(debug.lines[2].end.x, 3.0f);
+    EXPECT_FLOAT_EQ(debug.lines[3].end.y, 1.0f);
+    EXPECT_FLOAT_EQ(debug.lines[3].thickness, 15.0f);
+    EXPECT_FLOAT_EQ(debug.lines[3].colour.y, 0.5f);
 }

@@ -10,10 +10,8 @@ namespace SpriteFrames
 {
     void ApplyFrame(cSprite& sprite, const UVRectangle& frame)
     {
-        sprite.MinUV = frame.min;
-        sprite.MaxUV = frame.max;
-        sprite.textureUVs = {MathLib::Vector2D(sprite.MinUV.x, sprite.MinUV.y), MathLib::Vector2D(sprite.MinUV.x, sprite.MaxUV.y),
-                             MathLib::Vector2D(sprite.MaxUV.x, sprite.MaxUV.y), MathLib::Vector2D(sprite.MaxUV.x, sprite.MinUV.y)};
+        sprite.SetMinUV(frame.min);
+        sprite.SetMaxUV(frame.max);
     }
 
     void ApplySpriteSheet(cSprite& sprite, const std::string& name)

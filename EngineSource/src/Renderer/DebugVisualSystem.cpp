@@ -8,6 +8,8 @@
 #include "GameComponents/Core/cRigidBody.h"
 #include "GameSystems/Physics/PhysicsSystem.h"
 
+#include <algorithm>
+
 void DebugVisualSystem::Init()
 {
     DeclareSystemSignature<DebugVisualSystem>({COMPONENT_COLLIDER, COMPONENT_TRANSFORM, COMPONENT_RIGIDBODY});
@@ -52,7 +54,13 @@ void DebugVisualSystem::Update()
             const MathLib::Vector3D start = body->Transform.localPosition;
             lines.push_back({10.0f, MathLib::Vector4D(1.0f, 0.0f, 0.0f, 1.0f), start + body->Velocity, start});
         }
-    // Contact lines: the physics system keeps no contact list yet; once its step records its
-    // contacts they are appended here, each contact's points from the last to the first.
-    (void)drawContacts;
+    // Contact lines: each contact of the last physics step, its points from the last to the first.
+    if (drawContacts && physics != nullptr)
+        for (const CollisionContact& contact : physics->GetContacts())
+            for (std::size_t i = std::min<std::size_t>(contact.pointCount, contact.points.size()); i-- > 0;)
+            {
+                const ContactPoint& point = contact.points[i];
+                lines.push_back({15.0f, MathLib::Vector4D(1.0f, 0.5f, 0.0f, 1.0f), point.position + point.normal,
+                                 point.position});
+            }
 }
