@@ -24,18 +24,18 @@ namespace Serializer::Detail
     DataFileRead::DataFileRead(const std::string& path, const char* kind, DocumentForm form)
         : _path(path), _kind(kind), _form(form), _root(&_document)
     {
-        rapidjson::Document* target = &_document;
+        // One open of the file: the JSON layer tells a file it could not open from one it refused
+        // with its own line (not a regular file, too large, a parse error). The shared form reads
+        // and parses before it takes the serializer lock, so readers on several threads wait on
+        // each other only while the shared document is in use.
+        const FileLoad load = LoadJsonFileTelling(_document, path);
         if (_form == DocumentForm::Shared)
         {
             _lock = LockShared();
             ResetDocument();
-            target = GetDocument();
-            _root = target;
+            GetDocument()->Swap(_document);
+            _root = GetDocument();
         }
-
-        // One open of the file: the JSON layer tells a file it could not open from one it refused
-        // with its own line (not a regular file, too large, a parse error).
-        const FileLoad load = LoadJsonFileTelling(*target, path);
         if (load == FileLoad::NotOpened)
         {
             Report("the file cannot be opened; nothing was read.");
