@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <mutex>
@@ -128,6 +129,15 @@ namespace
         return window->ready ? window : nullptr;
     }
 
+    // CPU time of every thread of the process so far, in milliseconds: taken over the timed part
+    // it shows what a load costs in all, a figure the machine's load barely moves.
+    double ProcessCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
+
     std::uint64_t DefaultWorkers()
     {
         return ComputeAssetWorkerCount(std::thread::hardware_concurrency());
@@ -143,6 +153,7 @@ namespace
         const int savedStdout = dup(STDOUT_FILENO);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
+        double cpuMs = 0;
         for (auto _ : state)
         {
             state.PauseTiming();
@@ -153,7 +164,9 @@ namespace
             CreateResourceManagers();
             state.ResumeTiming();
 
+            const double cpuBefore = ProcessCpuMs();
             LoadAssetsWithWorkers(workers);
+            cpuMs += ProcessCpuMs() - cpuBefore;
 
             state.PauseTiming();
             entries = ResourceFileinfoManager::Get()->GetEntryCount();
@@ -170,6 +183,7 @@ namespace
         close(devNull);
         state.counters["workers"] = static_cast<double>(workers);
         state.counters["entries"] = static_cast<double>(entries);
+        state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     }
 
     void BM_AssetLoadJson(benchmark::State& state)
@@ -186,6 +200,7 @@ namespace
         const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
         const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
         const auto shares = SplitAssetEntries(entries.size(), workers);
+        double cpuMs = 0;
         for (auto _ : state)
         {
             state.PauseTiming();
@@ -201,6 +216,7 @@ namespace
                 tasks.push_back(AssetLoadTask{results, entries, i, shares[i].first, shares[i].second, gate});
             state.ResumeTiming();
 
+            const double cpuBefore = ProcessCpuMs();
             std::vector<std::thread> threads;
             gate.lock();
             for (AssetLoadTask& task : tasks)
@@ -208,6 +224,7 @@ namespace
             gate.unlock();
             for (std::thread& thread : threads)
                 thread.join();
+            cpuMs += ProcessCpuMs() - cpuBefore;
 
             state.PauseTiming();
             ShutdownResourceManagers();
@@ -216,6 +233,7 @@ namespace
             state.ResumeTiming();
         }
         state.counters["workers"] = static_cast<double>(workers);
+        state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     }
 
     // The serial part of every load: the sorted walk of the JSON tree into a fresh index.

@@ -246,3 +246,45 @@ TEST(JsonReader, HostileTextsLeaveTargetsUntouched)
         EXPECT_EQ(watch.Fired(), 0u);
     }
 }
+
+// A reader over a value parsed already takes every step as a reader over its text would, and
+// leaves the value as it was.
+TEST(JsonReader, OverAParsedValueReadsAsOverItsText)
+{
+    // Each walk records what it read and where the fail flag stood.
+    const auto walk = [](JsonReader& reader) {
+        int n = -1;
+        unsigned u = 0;
+        bool flag = false;
+        std::string name = "unset";
+        std::size_t count = 0;
+        float x = -1.0f, y = -1.0f;
+        reader.StartObject().Member("Name").ReadString(&name).Member("N").ReadInt(&n);
+        reader.Member("L").StartArray(&count).ReadUint(&u).ReadVec2(&x, &y).EndArray();
+        reader.Member("F").ReadBool(&flag).EndObject();
+        return name + " " + std::to_string(n) + " " + std::to_string(u) + " " + std::to_string(count) + " " +
+               std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(flag) + " " +
+               std::to_string(reader.Failed());
+    };
+    const char* texts[] = {
+        R"({"Name":"Run","N":-3,"L":[7,[0.5,2]],"F":true})", // all read
+        R"({"Name":"Run","L":[7,[0.5,2]],"F":true})",        // a member missing
+        R"({"Name":"Run","N":"3","L":[7,[0.5,2]],"F":true})", // a wrong type
+        R"({"Name":"Run","N":1,"L":[7,[0.5,2],9],"F":true})", // an element left over
+        R"([1,2])",                                          // not an object
+        "null",                                              // what a missing file gives
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        rapidjson::Document document;
+        document.Parse(text);
+        ASSERT_FALSE(document.HasParseError());
+        JsonReader overText(text);
+        JsonReader overValue(document);
+        EXPECT_EQ(walk(overValue), walk(overText));
+        rapidjson::Document again;
+        again.Parse(text);
+        EXPECT_TRUE(document == again) << "the value is read, never changed";
+    }
+}

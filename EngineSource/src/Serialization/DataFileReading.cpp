@@ -1,33 +1,13 @@
 #include "Serialization/DataFileReading.h"
 
-#include "Platform/FileSystem.h"
 #include "Serialization/DataFilePaths.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include "Serialization/SerializerDetail.h"
 
 namespace Serializer::Detail
 {
     namespace
     {
         const char* const SOURCE = "Serializer";
-
-        bool CanOpen(const std::string& path)
-        {
-            const std::string native = Platform::NormalizePath(path);
-            // Opening a pipe blocks: anything that is not a regular file is left to the JSON
-            // layer, which refuses it with its own line.
-            std::error_code error;
-            const std::filesystem::file_status status = std::filesystem::status(native, error);
-            if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-                return true;
-            std::FILE* file = std::fopen(native.c_str(), "r");
-            if (file == nullptr)
-                return false;
-            std::fclose(file);
-            return true;
-        }
     }
 
     std::string Quoted(const std::string& text)
@@ -44,35 +24,39 @@ namespace Serializer::Detail
     DataFileRead::DataFileRead(const std::string& path, const char* kind, DocumentForm form)
         : _path(path), _kind(kind), _form(form), _root(&_document)
     {
-        rapidjson::Document* target = &_document;
+        // One open of the file: the JSON layer tells a file it could not open from one it refused
+        // with its own line (not a regular file, too large, a parse error). The shared form reads
+        // and parses before it takes the serializer lock, so readers on several threads wait on
+        // each other only while the shared document is in use.
+        const FileLoad load = LoadJsonFileTelling(_document, path);
         if (_form == DocumentForm::Shared)
         {
             _lock = LockShared();
             ResetDocument();
-            target = GetDocument();
-            _root = target;
+            GetDocument()->Swap(_document);
+            _root = GetDocument();
         }
-
-        if (!CanOpen(path))
+        if (load == FileLoad::NotOpened)
         {
             Report("the file cannot be opened; nothing was read.");
         }
-        else if (!LoadJsonFile(*target, path))
+        else if (load == FileLoad::Reported)
         {
-            // The JSON layer has printed the parse error with the file's name.
             _usable = false;
             _problem = true;
             _reported = true;
         }
-        const std::string text = ToText(*_root, false);
         if (_form == DocumentForm::Shared)
         {
-            CurrentReader = std::make_unique<JsonReader>(text.c_str());
+            // A copy, as the shared document may be reset by code running under the recursive lock
+            // while the reader lives.
+            CurrentReader = std::make_unique<JsonReader>(ToText(*_root, false).c_str());
             _reader = CurrentReader.get();
         }
         else
         {
-            _ownReader = std::make_unique<JsonReader>(text.c_str());
+            // The read's own document lives as long as the reader and is never changed.
+            _ownReader = std::make_unique<JsonReader>(*_root);
             _reader = _ownReader.get();
         }
     }

@@ -49,7 +49,8 @@ namespace Serializer::Detail
     public:
         // kind names what the file holds in diagnostics ("animation clip"). A file that cannot
         // be opened is reported and read as the text null, so every step fails and the record
-        // gets what a missing file gives. The shared form holds the serializer lock throughout.
+        // gets what a missing file gives. The shared form parses the file, then holds the
+        // serializer lock while the shared document and CurrentReader are in use.
         DataFileRead(const std::string& path, const char* kind, DocumentForm form = DocumentForm::Own);
         ~DataFileRead();
         DataFileRead(const DataFileRead&) = delete;
@@ -98,14 +99,14 @@ namespace Serializer::Detail
         const char* Kind() const { return _kind; }
 
     private:
-        std::unique_lock<SharedJsonMutex> _lock; // shared form only; taken first, released last
+        std::unique_lock<SharedJsonMutex> _lock; // shared form only; released last
         std::string _path;
         const char* _kind;
         DocumentForm _form;
         bool _usable = true;
         bool _problem = false;
         bool _reported = false;
-        rapidjson::Document _document; // own form only
+        rapidjson::Document _document; // the parse; the shared form swaps it into the shared document
         const rapidjson::Value* _root; // _document, or the shared document
         std::unique_ptr<JsonReader> _ownReader;
         JsonReader* _reader = nullptr;

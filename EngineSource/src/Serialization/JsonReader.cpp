@@ -16,6 +16,11 @@ JsonReader::JsonReader(const char* text)
     _cursors.push_back({&_document, JsonReaderCursor::NOT_ENTERED, 0});
 }
 
+JsonReader::JsonReader(const rapidjson::Value& root)
+{
+    _cursors.push_back({&root, JsonReaderCursor::NOT_ENTERED, 0});
+}
+
 JsonReader::~JsonReader() = default;
 
 JsonReader& JsonReader::Fail()

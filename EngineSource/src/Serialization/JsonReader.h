@@ -28,6 +28,8 @@ public:
     // Parses a zero-terminated text (strict JSON). Text that does not parse, or nests
     // deeper than Serializer::MAX_JSON_DEPTH, leaves the reader failed from the start.
     explicit JsonReader(const char* text);
+    // Walks a value parsed already, without copying it; root must outlive the reader unchanged.
+    explicit JsonReader(const rapidjson::Value& root);
     ~JsonReader();
     // Cursors point into the document, which must not move.
     JsonReader(const JsonReader&) = delete;
@@ -63,7 +65,7 @@ private:
     JsonReaderCursor* Top();
     JsonReader& Fail();
 
-    rapidjson::Document _document;
+    rapidjson::Document _document; // the text's parse; unused over an outside value
     std::deque<JsonReaderCursor> _cursors;
     bool _failed = false;
 };

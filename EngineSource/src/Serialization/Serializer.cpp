@@ -12,6 +12,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +22,10 @@
 #include <new>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Serializer
 {
@@ -233,82 +238,134 @@ namespace Serializer
         g_writer = std::make_unique<JsonWriter>();
     }
 
+    namespace
+    {
+        // Closes a descriptor on every way out, an exception included.
+        struct FileDescriptor
+        {
+            explicit FileDescriptor(int fd) : fd(fd) {}
+            ~FileDescriptor()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            FileDescriptor(const FileDescriptor&) = delete;
+            FileDescriptor& operator=(const FileDescriptor&) = delete;
+            int fd;
+        };
+    }
+
+    namespace Detail
+    {
+        FileLoad ReadFileText(const std::string& path, std::string& text)
+        {
+            text.clear();
+            const std::string native = NativePath(path);
+            // Opening a pipe would block and a device may never end: only regular files are read.
+            struct stat info;
+            if (::stat(native.c_str(), &info) != 0)
+                return FileLoad::NotOpened; // a missing file is normal: the caller keeps its defaults
+            if (!S_ISREG(info.st_mode))
+            {
+                Debug::Diagnostic(SOURCE, Quoted(path) + " is not a regular file; nothing was read.");
+                return FileLoad::Reported;
+            }
+            const std::string tooLarge = Quoted(path) + " is larger than " +
+                                         std::to_string(MAX_JSON_FILE_BYTES / (1024 * 1024)) +
+                                         " MiB; nothing was read.";
+            const std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+            if (size > MAX_JSON_FILE_BYTES)
+            {
+                Debug::Diagnostic(SOURCE, tooLarge);
+                return FileLoad::Reported;
+            }
+
+            // Plain descriptors, not stdio streams: fopen and fclose take a process-wide lock on
+            // the list of open streams, which serialises the asset loader's workers. O_NONBLOCK
+            // keeps a pipe put in the file's place after the check from blocking the read.
+            const FileDescriptor file(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+            if (file.fd < 0)
+                return FileLoad::NotOpened;
+
+            // One byte of room past the size seen, so that the end is found by the first read
+            // that returns nothing; a file that grew meanwhile is read on up to the cap.
+            constexpr std::size_t CAP = static_cast<std::size_t>(MAX_JSON_FILE_BYTES);
+            text.resize(static_cast<std::size_t>(size) + 1);
+            std::size_t used = 0;
+            bool readFailed = false;
+            while (true)
+            {
+                if (used == text.size())
+                {
+                    if (used > CAP)
+                        break;
+                    text.resize(std::min(used * 2, CAP + 1));
+                }
+                const ssize_t got = ::read(file.fd, &text[used], text.size() - used);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                {
+                    readFailed = true;
+                    break;
+                }
+                if (got == 0)
+                    break;
+                used += static_cast<std::size_t>(got);
+            }
+            text.resize(used);
+            if (readFailed)
+            {
+                text.clear();
+                Debug::Diagnostic(SOURCE, "Cannot read " + Quoted(path) + ".");
+                return FileLoad::Reported;
+            }
+            if (text.size() > CAP)
+            {
+                text.clear();
+                Debug::Diagnostic(SOURCE, tooLarge);
+                return FileLoad::Reported;
+            }
+            return FileLoad::Read;
+        }
+
+        FileLoad LoadJsonFileTelling(rapidjson::Document& document, const std::string& path)
+        {
+            rapidjson::Document empty;
+            document.Swap(empty);
+            try
+            {
+                std::string text;
+                const FileLoad read = ReadFileText(path, text);
+                if (read != FileLoad::Read)
+                    return read;
+
+                std::string error;
+                if (!ParseStrict(document, text.data(), text.size(), error))
+                {
+                    Debug::Diagnostic(SOURCE, "json parse error in " + Quoted(path) + ": " + error);
+                    return FileLoad::Reported;
+                }
+                return FileLoad::Read;
+            }
+            catch (const std::exception& exception)
+            {
+                rapidjson::Document none;
+                document.Swap(none);
+                Debug::Diagnostic(SOURCE, "Cannot load " + Quoted(path) + ": " + exception.what());
+                return FileLoad::Reported;
+            }
+        }
+    }
+
     bool ReadJsonFileText(const std::string& path, std::string& text)
     {
-        text.clear();
-        const std::string native = NativePath(path);
-        // Opening a pipe would block and a device may never end: only regular files are read.
-        std::error_code statusError;
-        const std::filesystem::file_status status = std::filesystem::status(native, statusError);
-        if (statusError || !std::filesystem::exists(status))
-            return false; // a missing file is normal: the caller keeps its defaults
-        if (!std::filesystem::is_regular_file(status))
-        {
-            Debug::Diagnostic(SOURCE, Quoted(path) + " is not a regular file; nothing was read.");
-            return false;
-        }
-        const std::string tooLarge = Quoted(path) + " is larger than " +
-                                     std::to_string(MAX_JSON_FILE_BYTES / (1024 * 1024)) +
-                                     " MiB; nothing was read.";
-        std::error_code sizeError;
-        const std::uintmax_t size = std::filesystem::file_size(native, sizeError);
-        if (!sizeError && size > MAX_JSON_FILE_BYTES)
-        {
-            Debug::Diagnostic(SOURCE, tooLarge);
-            return false;
-        }
-
-        std::FILE* file = std::fopen(native.c_str(), "r");
-        if (file == nullptr)
-            return false;
-
-        if (!sizeError)
-            text.reserve(static_cast<size_t>(size));
-        char chunk[16384];
-        size_t got = 0;
-        // The file may grow after its size was taken: the cap holds for what is read.
-        while (text.size() <= MAX_JSON_FILE_BYTES && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            text.append(chunk, got);
-        const bool readFailed = std::ferror(file) != 0;
-        std::fclose(file);
-        if (readFailed)
-        {
-            Debug::Diagnostic(SOURCE, "Cannot read " + Quoted(path) + ".");
-            return false;
-        }
-        if (text.size() > MAX_JSON_FILE_BYTES)
-        {
-            Debug::Diagnostic(SOURCE, tooLarge);
-            return false;
-        }
-        return true;
+        return Detail::ReadFileText(path, text) == Detail::FileLoad::Read;
     }
 
     bool LoadJsonFile(rapidjson::Document& document, const std::string& path)
     {
-        rapidjson::Document empty;
-        document.Swap(empty);
-        try
-        {
-            std::string text;
-            if (!ReadJsonFileText(path, text))
-                return false;
-
-            std::string error;
-            if (!Detail::ParseStrict(document, text.data(), text.size(), error))
-            {
-                Debug::Diagnostic(SOURCE, "json parse error in " + Quoted(path) + ": " + error);
-                return false;
-            }
-            return true;
-        }
-        catch (const std::exception& exception)
-        {
-            rapidjson::Document none;
-            document.Swap(none);
-            Debug::Diagnostic(SOURCE, "Cannot load " + Quoted(path) + ": " + exception.what());
-            return false;
-        }
+        return Detail::LoadJsonFileTelling(document, path) == Detail::FileLoad::Read;
     }
 
     rapidjson::Document LoadJsonFile(const std::string& path)

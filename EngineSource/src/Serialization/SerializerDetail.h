@@ -15,4 +15,18 @@ namespace Serializer::Detail
     // The same, parsing into document itself with its own allocator (ParseStrict parses into a
     // fresh document and swaps). For a fresh document over an allocator the caller keeps.
     bool ParseStrictInPlace(rapidjson::Document& document, const char* text, size_t length, std::string& error);
+
+    // How reading a file ended: read; not opened (missing or refused by the system; nothing
+    // printed); or refused with one printed line naming the file (not a regular file, above the
+    // cap, a read error, a parse error).
+    enum class FileLoad
+    {
+        Read,
+        NotOpened,
+        Reported,
+    };
+    // Serializer::ReadJsonFileText, telling its two failures apart.
+    FileLoad ReadFileText(const std::string& path, std::string& text);
+    // Serializer::LoadJsonFile, telling its two failures apart.
+    FileLoad LoadJsonFileTelling(rapidjson::Document& document, const std::string& path);
 }

@@ -6,9 +6,13 @@
 #include "Serialization/DataFilePaths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -38,43 +42,82 @@ namespace
         return fs::path(fileName).extension().string();
     }
 
-    // Regular files below folder, depth first; unreadable folders and entries are reported and
-    // skipped so one bad entry never ends the walk.
-    void CollectFiles(const fs::path& folder, std::vector<fs::path>& files)
+    // The extension of a bare file name, as std::filesystem gives it: from the last dot, none
+    // for a name without a dot or whose only dot leads (".hidden").
+    std::string ExtensionOfName(const std::string& name)
     {
-        std::error_code error;
-        fs::directory_iterator it(folder, error);
-        if (error)
+        const std::size_t dot = name.rfind('.');
+        return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+    }
+
+    // A file met by the walk: its path as walked, and where the file name starts in it.
+    struct FoundFile
+    {
+        std::string path;
+        std::size_t nameAt;
+    };
+
+    std::string ErrorText(int error)
+    {
+        return std::generic_category().message(error);
+    }
+
+    // Regular files below folder, depth first; unreadable folders and entries are reported and
+    // skipped so one bad entry never ends the walk. The type readdir gives is trusted, so only
+    // links and entries of unknown type cost a stat.
+    void CollectFiles(const std::string& folder, std::vector<FoundFile>& files)
+    {
+        DIR* directory = ::opendir(folder.c_str());
+        if (directory == nullptr)
         {
-            Debug::Diagnostic(SOURCE, "Cannot read the folder \"" + folder.string() + "\": " + error.message() +
+            const int error = errno;
+            Debug::Diagnostic(SOURCE, "Cannot read the folder \"" + folder + "\": " + ErrorText(error) +
                                           "; its files are not indexed.");
             return;
         }
-        std::vector<fs::path> folders;
-        for (; it != fs::directory_iterator(); it.increment(error))
+        const std::string prefix = !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+        std::vector<std::string> folders;
+        while (true)
         {
-            const fs::directory_entry& entry = *it;
-            std::error_code statusError;
-            const fs::file_status linkStatus = entry.symlink_status(statusError);
-            fs::file_status status = linkStatus;
-            if (!statusError && fs::is_symlink(linkStatus))
-                status = entry.status(statusError);
-            if (statusError)
+            errno = 0;
+            const dirent* entry = ::readdir(directory);
+            if (entry == nullptr)
             {
-                if (statusError != std::errc::no_such_file_or_directory)
-                    Debug::Diagnostic(SOURCE, "Cannot read \"" + entry.path().string() + "\": " + statusError.message() +
-                                                  "; it is not indexed.");
-                continue;
+                if (const int error = errno; error != 0)
+                    Debug::Diagnostic(SOURCE, "Reading the folder \"" + folder + "\" stopped: " + ErrorText(error) +
+                                                  "; the rest of it is not indexed.");
+                break;
             }
-            if (fs::is_regular_file(status))
-                files.push_back(entry.path());
-            else if (fs::is_directory(status) && !fs::is_symlink(linkStatus))
-                folders.push_back(entry.path());
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            std::string path = prefix + name;
+            unsigned char type = entry->d_type;
+            bool link = type == DT_LNK;
+            if (type == DT_UNKNOWN || link)
+            {
+                struct stat status;
+                int failed = ::lstat(path.c_str(), &status);
+                link = failed == 0 && S_ISLNK(status.st_mode);
+                if (link)
+                    failed = ::stat(path.c_str(), &status);
+                if (failed != 0)
+                {
+                    // A dangling link, or an entry removed meanwhile, is simply not there.
+                    if (const int error = errno; error != ENOENT)
+                        Debug::Diagnostic(SOURCE, "Cannot read \"" + path + "\": " + ErrorText(error) +
+                                                      "; it is not indexed.");
+                    continue;
+                }
+                type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
+            }
+            if (type == DT_REG)
+                files.push_back(FoundFile{std::move(path), prefix.size()});
+            else if (type == DT_DIR && !link)
+                folders.push_back(std::move(path));
         }
-        if (error)
-            Debug::Diagnostic(SOURCE, "Reading the folder \"" + folder.string() + "\" stopped: " + error.message() +
-                                          "; the rest of it is not indexed.");
-        for (const fs::path& sub : folders)
+        ::closedir(directory);
+        for (const std::string& sub : folders)
             CollectFiles(sub, files);
     }
 }
@@ -128,23 +171,18 @@ void ResourceFileinfoManager::AddEntryLocked(FileInfo info)
 
 std::vector<FileInfo> ResourceFileinfoManager::ScanAssetTree()
 {
-    std::vector<fs::path> files;
-    const fs::path root(Platform::NormalizePath(_root.empty() ? std::string(".") : _root));
-    CollectFiles(root, files);
+    std::vector<FoundFile> files;
+    CollectFiles(Platform::NormalizePath(_root.empty() ? std::string(".") : _root), files);
     // Sorted by the path's bytes, so every machine meets equally named files in the same order.
-    std::vector<std::pair<std::string, const fs::path*>> sorted;
-    sorted.reserve(files.size());
-    for (const fs::path& file : files)
-        sorted.emplace_back(file.generic_string(), &file);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(files.begin(), files.end(), [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
     {
         std::lock_guard<std::mutex> lock(_tableMutex);
-        for (const auto& [key, file] : sorted)
+        _byName.reserve(_byName.size() + files.size());
+        for (FoundFile& file : files)
         {
-            std::string name = file->filename().string();
-            std::string extension = ExtensionOf(name);
-            AddEntryLocked(FileInfo{std::move(name), std::move(extension), file->string()});
+            std::string name = file.path.substr(file.nameAt);
+            std::string extension = ExtensionOfName(name);
+            AddEntryLocked(FileInfo{std::move(name), std::move(extension), std::move(file.path)});
         }
     }
     return GetEntries();
