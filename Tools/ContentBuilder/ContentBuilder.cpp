@@ -83,9 +83,9 @@ namespace
         ok &= WriteTexture(out, "Sprites/Gameplay", "SS_Zuz_Run-WHITE2.DDS", RunCycleSheet(8, 128), DdsFormat::DXT5);
         // Main menu.
         ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_KVRLogo_1.DDS", TitleLogo(512, 128), DdsFormat::DXT5);
-        ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_MainMenu_Background.png", MenuBackground(320, 180),
+        ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_MainMenu_Background.DDS", MenuBackground(320, 180),
                            DdsFormat::DXT1);
-        ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_MainMenu_Button.png", ButtonPlate(256, 64), DdsFormat::DXT1);
+        ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_MainMenu_Button.DDS", ButtonPlate(256, 64), DdsFormat::DXT1);
         if (!WriteIcon(out / "Sprites" / "UI_GameIcon_1.ico", {GameIcon(32), GameIcon(16)}))
             ok = Fail("Cannot write the window icon");
         return ok;
@@ -226,13 +226,13 @@ namespace
 
         // Main menu: background, title and the four entries.
         AddCamera(core, MENU_BACKGROUND);
-        AddSprite(core, "Menu Background", "UI_MainMenu_Background.png", {0.0f, 0.0f, 1.0f}, 4.0f, 0);
+        AddSprite(core, "Menu Background", "UI_MainMenu_Background.DDS", {0.0f, 0.0f, 1.0f}, 4.0f, 0);
         AddSprite(core, "Title Logo", "UI_KVRLogo_1.DDS", {0.0f, 0.85f, 1.0f}, 1.0f, 2);
         const char* entries[] = {"Start", "Options", "Credits", "Quit"};
         for (int i = 0; i < 4; ++i)
         {
             const float y = 0.1f - 0.35f * static_cast<float>(i);
-            AddSprite(core, std::string(entries[i]) + " Button", "UI_MainMenu_Button.png", {0.0f, y, 1.0f}, 1.0f, 1);
+            AddSprite(core, std::string(entries[i]) + " Button", "UI_MainMenu_Button.DDS", {0.0f, y, 1.0f}, 1.0f, 1);
             AddLabel(core, std::string(entries[i]) + " Text", entries[i], {0.0f, y - 0.05f, 1.0f}, "Ruda-Bold.ttf", 36,
                      {0.1f, 0.1f, 0.15f, 1.0f}, CENTER);
         }

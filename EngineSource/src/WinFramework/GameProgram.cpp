@@ -287,6 +287,8 @@ int RunGame(Platform::HINSTANCE instance, int showCommand, const GameProgramHook
     EditorHub::SetInstance(nullptr);
     g_WindowSettings = nullptr;
     GameTagList::SetInstance(nullptr);
+    // The window class and SDL go too, so the program can run again in one process (tests).
+    Platform::ShutdownPlatform();
     step("Exit");
     return exitCode;
 }
