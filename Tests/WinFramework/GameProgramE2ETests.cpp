@@ -3,9 +3,12 @@
 // and the real executable under the display.
 
 #include "Architecture/ECS/Core.h"
+#include "EditorHub/EditorHub.h"
+#include "Platform/WGL.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Managers/GameSceneManager/SceneAssetPaths.h"
 #include "Platform/Window.h"
+#include "Support/AssertionWatch.h"
 #include "Support/GameCopy.h"
 #include "Support/GameWindowFixture.h"
 #include "Tools/ContentBuilder/ContentImages.h"
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -82,9 +86,16 @@ TEST_F(GameProgramTest, StartsUpAndShutsDownInOrderAndAGameQuitFinishesItsFrame)
         if (frame == 4)
             GameSceneManager::Get()->RequestQuit();
     };
-    hooks.onPresented = [&](std::uint64_t frame) { presented.push_back({frame, SceneIndex()}); };
+    float firstFrameTime = -1.0f;
+    hooks.onPresented = [&](std::uint64_t frame) {
+        presented.push_back({frame, SceneIndex()});
+        void* block = nullptr;
+        if (frame == 0 && EditorHub::Get()->ModifyData(block, 0, 44))
+            std::memcpy(&firstFrameTime, block, sizeof firstFrameTime);
+    };
 
     EXPECT_EQ(Run(hooks), 0);
+    EXPECT_EQ(firstFrameTime, 0.0f) << "the frame time of the first frame, in handle 44";
 
     const std::vector<std::string> expected = {
         "FrameTimer::Init", "LoadGameConfig", "WindowSettings", "CreateGameWindow", "CreateDebugConsole",
@@ -179,6 +190,15 @@ TEST_F(GameProgramTest, LoadModeOneStartsTheLoadingScreenAndTheMainMenuFollows)
             // As the splash's script does: load mode 1, and the pass ends with a change.
             scenes.SetLoadMode(LOAD_MODE_ASSET_LOADER);
             scenes.ChangeScene(SPLASH_SCENE_NAME);
+        }
+        // Between frames the main thread holds the context only while no loader may use it.
+        if (AssetLoadingActive.load())
+        {
+            EXPECT_EQ(Platform::wglGetCurrentContext(), nullptr) << "frame " << frame;
+        }
+        else if (frame > 0)
+        {
+            EXPECT_NE(Platform::wglGetCurrentContext(), nullptr) << "frame " << frame;
         }
         if (index == COMMON_LOADING_SCREEN)
         {
@@ -282,6 +302,7 @@ TEST_F(GameProgramTest, BadContentIsReportedAndNeverCrashes)
                 GameSceneManager::Get()->RequestQuit();
         };
         ::testing::internal::CaptureStdout();
+        AssertionWatch assertions;
         int code = -1;
         {
             WorkingFolder folder(game.RunFolder());
@@ -291,6 +312,7 @@ TEST_F(GameProgramTest, BadContentIsReportedAndNeverCrashes)
         EXPECT_EQ(code, c.exitCode) << out;
         EXPECT_EQ(frames, c.exitCode == 0 ? 4 : 0);
         EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_EQ(assertions.Fired(), 0u) << assertions.LastCondition();
     }
 }
 
