@@ -23,25 +23,21 @@ if [ "${1:-}" = "bench" ]; then
     exec build/release/Bench/Bench "$@"
 fi
 
-if [ ! -x build/release/Brevitane ]; then
-    echo "[run.sh]: The engine and its benchmarks are built, but the game entry is not built yet: there is no game to start."
-    exit 0
-fi
-
-# The game runs on an assembled copy of the content, never on the source tree. From its working
-# folder Game/Bin/Run it reads the configuration at ../../Assets//Data/GameConfig.json and finds the
-# asset root through ../ContentSource.txt.
-GAME_ROOT=build/release/Game
-rm -rf "$GAME_ROOT/Assets"
-mkdir -p "$GAME_ROOT/Bin/Run"
-cp -r Assets "$GAME_ROOT/Assets"
-echo "../../Assets/" > "$GAME_ROOT/Bin/ContentSource.txt"
-cd "$GAME_ROOT/Bin/Run"
+# The build assembled the content in build/release/Game (Tools/ContentBuilder). The game runs on
+# that copy, never on the source tree: from its working folder Game/Bin/Run it reads the
+# configuration at ../../Assets//Data/GameConfig.json and finds the asset root through
+# ../ContentSource.txt.
+BUILD_DIR=$(pwd)/build/release
+cd "$BUILD_DIR/Game/Bin/Run"
 
 if [ -z "${DISPLAY:-}" ]; then
-    echo "[run.sh]: No display found: running the game under Xvfb."
+    SHOTS="$BUILD_DIR/Screenshots"
+    echo "[run.sh]: No display found: running the game under Xvfb; a screenshot every 5 seconds goes to $SHOTS."
     # Nobody can click a message box there: start-up failures go to standard error instead.
     export BREVITANE_HEADLESS=1
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" ../../../Brevitane
+    export BREVITANE_SCREENSHOT_DIR="$SHOTS"
+    export BREVITANE_SCREENSHOT_SECONDS="${BREVITANE_SCREENSHOT_SECONDS:-5}"
+    export LIBGL_ALWAYS_SOFTWARE="${LIBGL_ALWAYS_SOFTWARE:-1}"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$BUILD_DIR/Brevitane"
 fi
-exec ../../../Brevitane
+exec "$BUILD_DIR/Brevitane"

@@ -1,51 +1,26 @@
 #include "Support/SceneFrameDriver.h"
 
-#include "Architecture/ECS/Core.h"
-#include "EditorHub/InputPlayer.h"
-#include "WinFramework/InputManager.h"
-#include "WinFramework/WindowController.h"
-#include "WinFramework/GLContextGlobals.h"
-
-#include <mutex>
+#include "WinFramework/GameLoop.h"
 
 namespace TestSupport
 {
     void SceneFrameDriver::BeginScenePass()
     {
         _frame = 0;
-        if (_scenes.GetLoadMode() == LOAD_MODE_ASSET_LOADER)
-        {
-            _scenes.SetLoadMode(LOAD_MODE_NONE);
-            StartLoadingScreenAndAssetLoader(assetLoader);
-        }
-        if (!_scenes.IsRestartRequested())
-            _scenes.ResetScenes();
-        _scenes.InitScenes();
+        GameLoop::BeginScenePass(_scenes, &assetLoader);
     }
 
     bool SceneFrameDriver::RunFrame(const FrameHook& hook)
     {
-        if (_scenes.IsRestartRequested())
-            return false;
-        if (hook)
-            hook(_frame);
-        ++_frame;
-        if (_scenes.IsQuitRequested())
-            return false;
-        if (InputManager* table = InputManager::Get())
-        {
-            PollController(table);
-            UpdateInputPlayer();
-            table->AdvanceFrame();
-        }
+        GameLoop::FrameSteps steps;
+        steps.pumpMessages = [&] {
+            if (hook)
+                hook(_frame);
+            ++_frame;
+        };
         if (updateHook)
-            updateHook(_frame - 1);
-        _core.Update();
-        {
-            GLContextLock lock;
-            _core.Render();
-        }
-        return !_scenes.IsChangeRequested();
+            steps.beforeUpdate = [&] { updateHook(_frame - 1); };
+        return GameLoop::RunFrame(_scenes, _core, steps) == GameLoop::FrameEnd::NEXT_FRAME;
     }
 
     int SceneFrameDriver::RunFrames(int maxFrames, const FrameHook& hook)
@@ -64,8 +39,7 @@ namespace TestSupport
 
     void SceneFrameDriver::EndScenePass()
     {
-        GLContextLock lock;
-        _scenes.SwitchToPendingScene();
+        GameLoop::EndScenePass(_scenes);
     }
 
     int SceneFrameDriver::RunScenePass(int maxFrames, const FrameHook& hook)

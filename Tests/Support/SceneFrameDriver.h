@@ -1,6 +1,6 @@
 #pragma once
-// Drives the scene manager and the Core the way the program's outer loop and frame loop do,
-// without a window: one outer pass is BeginScenePass, frames until a request ends the loop,
+// Drives the scene manager and the Core through the program's own outer-pass and frame steps
+// (WinFramework/GameLoop.h), without a window: one outer pass is BeginScenePass, frames until a request ends the loop,
 // then EndScenePass. A callback stands in for the window messages and scripts of a frame.
 // When input devices exist (CreateInputDevices), each frame also runs the frame loop's input
 // step in its order: controller poll, input player, promotion of presses to held.

@@ -1,6 +1,7 @@
 #include "Serialization/GameTagList.h"
 
 #include "EditorHub/EditorHub.h"
+#include "Platform/FileSystem.h"
 #include "Serialization/DataFilePaths.h"
 #include "Serialization/DataFileReading.h"
 #include "Serialization/Serializer.h"
@@ -24,7 +25,8 @@ void GameTagList::Load()
 {
     for (std::size_t slot = 0; slot < FIXED_TAG_COUNT; ++slot)
         _tags[slot] = FIXED_TAGS[slot];
-    Serializer::ReadGameTagsFile(*this);
+    const bool existed = Platform::FileExists(Platform::NormalizePath(Serializer::ResolveRootedPath(TAGS_FILE)));
+    _canSaveOverFile = Serializer::ReadGameTagsFile(*this) || !existed;
     PublishToEditor();
 }
 

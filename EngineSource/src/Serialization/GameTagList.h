@@ -23,6 +23,9 @@ public:
     void Load();
     // Writes the tag file; false when writing failed.
     bool Save() const;
+    // True when the last Load read the tag file whole or found none: writing the list back then
+    // loses nothing. A file that could not be read must not be replaced by the fixed tags.
+    bool CanSaveOverFile() const { return _canSaveOverFile; }
 
     // User index 0 to 28: slot index + 3 takes name; a larger index does nothing.
     void SetTag(const std::string& name, std::size_t userIndex);
@@ -43,6 +46,7 @@ public:
 
 private:
     std::array<std::string, TAG_COUNT> _tags;
+    bool _canSaveOverFile = true;
 };
 
 namespace Serializer

@@ -7,6 +7,7 @@
 #include "Serialization/SceneListFile.h"
 #include "Serialization/Serializer.h"
 
+#include <algorithm>
 #include <rapidjson/document.h>
 #include <rttr/registration>
 
@@ -99,9 +100,16 @@ std::vector<std::string> GameSceneManager::GetSceneList() const
 bool GameSceneManager::FindScene(const std::string& path, GameScene& out) const
 {
     std::lock_guard<std::mutex> lock(_sceneTable->tableMutex);
-    const auto found = _sceneTable->scenes.find(path);
+    auto found = _sceneTable->scenes.find(path);
     if (found == _sceneTable->scenes.end())
-        return false;
+    {
+        // The asset scan writes "/" where the game's own paths write "\": both name one file.
+        const std::string wanted = Platform::NormalizePath(path);
+        found = std::find_if(_sceneTable->scenes.begin(), _sceneTable->scenes.end(),
+                             [&](const auto& entry) { return Platform::NormalizePath(entry.first) == wanted; });
+        if (found == _sceneTable->scenes.end())
+            return false;
+    }
     out = found->second;
     return true;
 }

@@ -138,7 +138,9 @@ void LoadSplashScreenScene()
         return;
     manager->RegisterSceneFile(SceneAssetPaths::GetRootedPath(SPLASH_SCENE_PATH));
     manager->ChangeScene(SPLASH_SCENE_NAME);
-    manager->SwitchToPendingScene();
+    // A refused change (the file is missing or unreadable) leaves no pending scene to switch to.
+    if (manager->IsChangeRequested())
+        manager->SwitchToPendingScene();
 }
 
 void LoadLoadingScreenScene(bool switchNow)
@@ -150,7 +152,8 @@ void LoadLoadingScreenScene(bool switchNow)
     if (!switchNow)
         return;
     manager->ChangeScene(LOADING_SCENE_NAME);
-    manager->SwitchToPendingScene();
+    if (manager->IsChangeRequested())
+        manager->SwitchToPendingScene();
 }
 
 BackgroundJobId StartLoadingScreenAndAssetLoader(BackgroundJob assetLoader)
