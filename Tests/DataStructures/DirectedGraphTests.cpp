@@ -114,3 +114,32 @@ TEST(DirectedGraph, AnyStatesSurviveAClearAndAreWritten)
     EXPECT_NE(text.find("\"Any States List\":[5]"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Nodes\":[]"), std::string::npos) << text;
 }
+
+// The per-node lists the state machine reads every frame follow every edit, and a graph whose
+// edge list was replaced directly is still answered correctly.
+TEST(DirectedGraph, IndexedOutgoingEdgesFollowEveryEdit)
+{
+    std::vector<std::int64_t> scratch;
+    const auto same = [&scratch](const DirectedGraph& graph) {
+        for (std::uint32_t id = 0; id < 6; ++id)
+            if (graph.OutgoingEdges(id, scratch) != graph.GetOutgoingEdges(id))
+                return false;
+        return true;
+    };
+    DirectedGraph graph = Triangle();
+    graph.AddNode();
+    EXPECT_EQ(graph.AddEdge(0, 3), 3);
+    EXPECT_EQ(graph.OutgoingEdges(0, scratch), (std::vector<std::int64_t>{0, 3}));
+    EXPECT_TRUE(same(graph));
+    graph.RemoveEdge(0, 1);
+    EXPECT_EQ(graph.OutgoingEdges(0, scratch), (std::vector<std::int64_t>{2}));
+    EXPECT_TRUE(same(graph));
+    graph.RemoveNode(2);
+    EXPECT_TRUE(same(graph));
+
+    graph.edges = {{4, 1}, {1, 4}, {4, 0}};
+    EXPECT_EQ(graph.OutgoingEdges(4, scratch), (std::vector<std::int64_t>{0, 2}));
+    EXPECT_TRUE(same(graph));
+    graph.Clear();
+    EXPECT_TRUE(graph.OutgoingEdges(0, scratch).empty());
+}

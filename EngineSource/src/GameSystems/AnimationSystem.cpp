@@ -66,11 +66,18 @@ void AnimationSystem::Update()
     if (paused || _world == nullptr)
         return;
     const float step = std::min(FrameTimer::GetDeltaTime(), MAX_STEP);
+    // Reached once per pass; each entity then costs two table reads.
     ComponentManager& components = _world->GetComponentManager();
+    auto* sprites = dynamic_cast<ComponentStorage<cSprite, WORLD_COMPONENT_CAPACITY>*>(
+        components.GetStoragePointer(COMPONENT_SPRITE));
+    auto* animations = dynamic_cast<ComponentStorage<cAnimation, WORLD_COMPONENT_CAPACITY>*>(
+        components.GetStoragePointer(COMPONENT_ANIMATION));
+    if (sprites == nullptr || animations == nullptr)
+        return;
     for (const Entity entity : entities)
     {
-        cSprite* sprite = components.GetComponent<cSprite>(entity);
-        cAnimation* animation = components.GetComponent<cAnimation>(entity);
+        cSprite* sprite = sprites->GetTyped(entity);
+        cAnimation* animation = animations->GetTyped(entity);
         if (sprite == nullptr || sprite->SpriteMeta == nullptr || animation == nullptr || animation->clip == nullptr ||
             !animation->playAnimationFlag)
             continue;

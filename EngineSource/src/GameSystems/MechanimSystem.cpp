@@ -60,9 +60,28 @@ void MechanimSystem::Init()
     _world = Core::Get().GetCurrentWorld();
 }
 
+namespace
+{
+    template <typename T>
+    ComponentStorage<T, WORLD_COMPONENT_CAPACITY>* StorageOf(ComponentManager& components, COMPONENTID id)
+    {
+        return dynamic_cast<ComponentStorage<T, WORLD_COMPONENT_CAPACITY>*>(components.GetStoragePointer(id));
+    }
+}
+
+void MechanimSystem::ReachStorages()
+{
+    ComponentManager& components = _world->GetComponentManager();
+    _storages.mechanim = StorageOf<cMechanim>(components, COMPONENT_MECHANIM);
+    _storages.animation = StorageOf<cAnimation>(components, COMPONENT_ANIMATION);
+    _storages.sprite = StorageOf<cSprite>(components, COMPONENT_SPRITE);
+    _storages.audio = StorageOf<cAudioSource>(components, COMPONENT_AUDIOSOURCE);
+    _storages.timeline = StorageOf<cTimeline>(components, COMPONENT_TIMELINE);
+}
+
 void MechanimSystem::Report(Entity entity, Fault fault, const std::string& message)
 {
-    if (entity >= _reported.size() || (_reported[entity] & fault) != 0)
+    if (Reported(entity, fault))
         return;
     _reported[entity] = static_cast<std::uint16_t>(_reported[entity] | fault);
     Debug::Diagnostic(SOURCE, "entity " + std::to_string(entity) + ": " + message);
@@ -108,9 +127,14 @@ bool MechanimSystem::SetUpEntity(Entity entity)
 {
     if (_world == nullptr)
         return false;
-    cMechanim* mechanim = _world->GetComponentManager().GetComponent<cMechanim>(entity);
-    if (mechanim == nullptr)
-        return false;
+    ReachStorages();
+    cMechanim* mechanim = Find(_storages.mechanim, entity);
+    return mechanim != nullptr && SetUp(entity, *mechanim);
+}
+
+bool MechanimSystem::SetUp(Entity entity, cMechanim& component)
+{
+    cMechanim* mechanim = &component;
     AnimGraphResourceManager* graphs = AnimGraphResourceManager::Get();
     AnimationGraph* graph = graphs ? graphs->GetGraph(mechanim->animGraphName) : nullptr;
     if (graph == nullptr)
@@ -156,7 +180,8 @@ void MechanimSystem::ApplyState(Entity entity)
 {
     if (_world == nullptr)
         return;
-    if (cMechanim* mechanim = _world->GetComponentManager().GetComponent<cMechanim>(entity))
+    ReachStorages();
+    if (cMechanim* mechanim = Find(_storages.mechanim, entity))
         ApplyState(entity, *mechanim);
 }
 
@@ -177,10 +202,9 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim)
     timers.entryTimer = 0.0f;
     timers.pendingEdge = -1;
 
-    ComponentManager& components = _world->GetComponentManager();
-    if (cSprite* sprite = components.GetComponent<cSprite>(entity))
+    if (cSprite* sprite = Find(_storages.sprite, entity))
         SpriteFrames::ApplySpriteSheet(*sprite, state.spriteSheetTexture);
-    if (cAnimation* animation = components.GetComponent<cAnimation>(entity))
+    if (cAnimation* animation = Find(_storages.animation, entity))
         // The same clip keeps running: its frame and time are left alone.
         if (animation->animationDataName != state.spriteSheetAnimation)
         {
@@ -188,7 +212,7 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim)
             animation->currentAnimationDuration = timers.clipStart;
             animation->SetLoopAnimationFlag(state.loop);
         }
-    cAudioSource* audio = components.GetComponent<cAudioSource>(entity);
+    cAudioSource* audio = Find(_storages.audio, entity);
     if (audio != nullptr && state.audioClip.size() >= MIN_AUDIO_NAME_LENGTH)
     {
         // The state's sound never loops and restarts on every application.
@@ -198,7 +222,7 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim)
         if (!paused)
             audio->SetisPlaying(true);
     }
-    if (cTimeline* timeline = components.GetComponent<cTimeline>(entity))
+    if (cTimeline* timeline = Find(_storages.timeline, entity))
     {
         std::vector<std::string> files = state.timelines;
         TimelineResourceManager* timelines = TimelineResourceManager::Get();
@@ -218,7 +242,7 @@ bool MechanimSystem::Timing(Entity entity, const cMechanim& mechanim, std::vecto
         out = (first->*list)[edge];
         return true;
     }
-    if (anyStateFirst && first == nullptr)
+    if (anyStateFirst && first == nullptr && !Reported(entity, NO_ANY_STATE))
         Report(entity, NO_ANY_STATE,
                "graph \"" + mechanim.animGraphName + "\" has no \"" + MechanimAnyStateFileName(mechanim.animGraphName) +
                    "\"; the timings of its \"Any State\" transitions come from the current state.");
@@ -227,10 +251,28 @@ bool MechanimSystem::Timing(Entity entity, const cMechanim& mechanim, std::vecto
         out = (second->*list)[edge];
         return true;
     }
-    Report(entity, SHORT_TIMINGS,
+    if (!Reported(entity, SHORT_TIMINGS))
+        Report(entity, SHORT_TIMINGS,
            "state \"" + mechanim.currentStateName + "\" has no timings for edge " + std::to_string(edge) +
                "; the transition is not taken.");
     return false;
+}
+
+void MechanimSystem::ReportEdgeFault(Entity entity, const cMechanim& mechanim, Fault fault, std::size_t edge,
+                                     std::size_t condition)
+{
+    if (Reported(entity, fault))
+        return;
+    if (fault == NO_CONDITIONS)
+        Report(entity, NO_CONDITIONS,
+               "graph \"" + mechanim.animGraphName + "\" has no condition list for edge " + std::to_string(edge) +
+                   "; the edge never passes.");
+    else if (fault == COUNT_MISMATCH)
+        Report(entity, COUNT_MISMATCH, "Mismatch between edge criteria and component criterias");
+    else
+        Report(entity, TYPE_ERROR,
+               "condition " + std::to_string(condition) + " of edge " + std::to_string(edge) + " in graph \"" +
+                   mechanim.animGraphName + "\" does not match the type of its parameter; it does not hold.");
 }
 
 bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t edge)
@@ -238,31 +280,30 @@ bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t e
     const AnimationGraph& graph = *mechanim.graph;
     if (edge >= graph.edgeConditions.size())
     {
-        Report(entity, NO_CONDITIONS,
-               "graph \"" + mechanim.animGraphName + "\" has no condition list for edge " + std::to_string(edge) +
-                   "; the edge never passes.");
+        ReportEdgeFault(entity, mechanim, NO_CONDITIONS, edge, 0);
         return false;
     }
     const std::vector<EdgeCondition>& conditions = graph.edgeConditions[edge];
-    if (conditions.size() != mechanim.parameters.size())
-        Report(entity, COUNT_MISMATCH, "Mismatch between edge criteria and component criterias");
-    if (conditions.empty())
+    const std::size_t count = conditions.size();
+    const std::size_t parameterCount = mechanim.parameters.size();
+    if (count != parameterCount)
+        ReportEdgeFault(entity, mechanim, COUNT_MISMATCH, edge, 0);
+    if (count == 0)
         return false;
-    for (std::size_t m = 0; m < conditions.size(); ++m)
+    const std::size_t declaredCount = graph.parameterTypes.size();
+    for (std::size_t m = 0; m < count; ++m)
     {
-        if (m >= mechanim.parameters.size())
+        if (m >= parameterCount)
             return false;
-        const std::int32_t declared = m < graph.parameterTypes.size() ? graph.parameterTypes[m] : -1;
+        const std::int32_t declared = m < declaredCount ? graph.parameterTypes[m] : -1;
+        const MechanimParameter& parameter = mechanim.parameters[m];
         bool typeError = false;
-        const bool holds = Evaluate(declared, conditions[m], mechanim.parameters[m], typeError);
+        const bool holds = Evaluate(declared, conditions[m], parameter, typeError);
         if (typeError)
-            Report(entity, TYPE_ERROR,
-                   "condition " + std::to_string(m) + " of edge " + std::to_string(edge) + " in graph \"" +
-                       mechanim.animGraphName + "\" does not match the type of its parameter; it does not hold.");
+            ReportEdgeFault(entity, mechanim, TYPE_ERROR, edge, m);
         if (!holds)
             return false;
-        if (mechanim.parameters[m].type == MECHANIM_TRIGGER &&
-            std::find(_triggers.begin(), _triggers.end(), m) == _triggers.end())
+        if (parameter.type == MECHANIM_TRIGGER && std::find(_triggers.begin(), _triggers.end(), m) == _triggers.end())
             _triggers.push_back(m);
     }
     return true;
@@ -273,17 +314,17 @@ void MechanimSystem::Update()
     if (_world != nullptr)
     {
         const float frameTime = FrameTimer::GetDeltaTime();
-        ComponentManager& components = _world->GetComponentManager();
+        ReachStorages();
         const bool firstPausedUpdate = paused && !_lastUpdatePaused.load();
         for (const Entity entity : entities)
         {
-            cMechanim* mechanim = components.GetComponent<cMechanim>(entity);
+            cMechanim* mechanim = Find(_storages.mechanim, entity);
             if (mechanim == nullptr)
                 continue;
             if (firstPausedUpdate)
                 mechanim->isSetUp = false;
             if (!mechanim->isSetUp)
-                SetUpEntity(entity);
+                SetUp(entity, *mechanim);
             if (paused || mechanim->graph == nullptr || mechanim->currentState == nullptr)
                 continue;
             UpdateEntity(entity, *mechanim, frameTime);
@@ -307,7 +348,7 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     for (const std::uint32_t node : nodes)
     {
         leftAt = node;
-        graph.graph.GetOutgoingEdges(node, _edges);
+        const std::vector<std::int64_t>& outgoing = graph.graph.OutgoingEdges(node, _edges);
         const std::int32_t pending = mechanim.CurrentTimers().pendingEdge;
         if (pending != -1)
         {
@@ -319,7 +360,7 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
             ApplyState(entity, mechanim);
         if (pending != -1)
             break;
-        for (const std::int64_t edge : _edges)
+        for (const std::int64_t edge : outgoing)
         {
             const std::size_t e = static_cast<std::size_t>(edge);
             if (!EdgeHolds(entity, mechanim, e))
@@ -332,7 +373,7 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
             {
                 if (!animationLooked)
                 {
-                    animation = _world->GetComponentManager().GetComponent<cAnimation>(entity);
+                    animation = Find(_storages.animation, entity);
                     animationLooked = true;
                 }
                 if (animation != nullptr && !animation->finishedAnimationFlag)
@@ -349,8 +390,9 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     for (const std::size_t m : _triggers)
     {
         const std::string& name = graph.parameterNames[m];
-        for (std::size_t i = 0; i < graph.parameterNames.size() && i < mechanim.parameters.size(); ++i)
-            if (graph.parameterNames[i] == name && mechanim.parameters[i].type == MECHANIM_TRIGGER)
+        // The first trigger of that name; m itself is one, so the search ends there.
+        for (std::size_t i = 0; i < graph.parameterNames.size() && i < mechanim.parameters.size() && i <= m; ++i)
+            if ((i == m || graph.parameterNames[i] == name) && mechanim.parameters[i].type == MECHANIM_TRIGGER)
             {
                 mechanim.parameters[i].SetTrigger(0);
                 break;

@@ -11,6 +11,8 @@
 // a missing condition list, timing lists shorter than the edges, a starting index or an edge
 // naming no state) makes the condition or transition fail, with one line per entity and fault.
 
+#include "Architecture/ECS/ComponentStorage.h"
+#include "Architecture/ECS/ComponentTypes.h"
 #include "Architecture/ECS/EntityManager.h"
 #include "Architecture/ECS/System.h"
 #include "Serialization/AnimationFiles.h"
@@ -22,7 +24,11 @@
 #include <vector>
 
 class World;
+class cAnimation;
+class cAudioSource;
 class cMechanim;
+class cSprite;
+class cTimeline;
 
 class MechanimSystem : public System
 {
@@ -56,7 +62,32 @@ private:
         BAD_EDGE = 64,
         BAD_TYPE_CODE = 128,
     };
+    // The world's storages, reached once per pass instead of once per component look-up.
+    template <typename T>
+    using Storage = ComponentStorage<T, WORLD_COMPONENT_CAPACITY>;
+    struct Storages
+    {
+        Storage<cMechanim>* mechanim = nullptr;
+        Storage<cAnimation>* animation = nullptr;
+        Storage<cSprite>* sprite = nullptr;
+        Storage<cAudioSource>* audio = nullptr;
+        Storage<cTimeline>* timeline = nullptr;
+    };
+    void ReachStorages();
+    template <typename T>
+    static T* Find(Storage<T>* storage, Entity entity)
+    {
+        return storage != nullptr ? storage->GetTyped(entity) : nullptr;
+    }
+
+    bool Reported(Entity entity, Fault fault) const
+    {
+        return entity >= _reported.size() || (_reported[entity] & fault) != 0;
+    }
     void Report(Entity entity, Fault fault, const std::string& message);
+    bool SetUp(Entity entity, cMechanim& mechanim);
+    // Kept out of the per-edge path: the lines are built only when one is written.
+    void ReportEdgeFault(Entity entity, const cMechanim& mechanim, Fault fault, std::size_t edge, std::size_t condition);
     void ApplyState(Entity entity, cMechanim& mechanim);
     // Whether every condition of the edge holds; trigger parameters held on join _triggers.
     bool EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t edge);
@@ -71,8 +102,9 @@ private:
     static std::atomic<bool> _lastUpdatePaused;
 
     World* _world = nullptr;
+    Storages _storages;
     std::array<std::uint16_t, MAX_ENTITIES> _reported{};
-    std::vector<std::int64_t> _edges;      // outgoing edges of the node being tested
+    std::vector<std::int64_t> _edges;      // scratch for a graph whose edge index is out of date
     std::vector<std::int64_t> _candidates; // edges that passed, in order found
     std::vector<std::size_t> _triggers;    // graph parameter positions to consume
 };
