@@ -75,8 +75,13 @@ public:
     T* GetScript() const
     {
         for (const ScriptPointer& script : liveScripts)
-            if (script && typeid(*script) == typeid(T))
+        {
+            if (!script)
+                continue;
+            const KVR_Behaviour& behaviour = *script;
+            if (typeid(behaviour) == typeid(T))
                 return static_cast<T*>(script.get());
+        }
         return nullptr;
     }
 
