@@ -6,8 +6,12 @@
 // rasteriser's threads are not counted), per frame, with glFinish outside the timed span.
 // BM_SceneFrame: every rendering system's Update, then the render list (light-map pass, world and
 //   screen passes); the counters give each system's share in milliseconds per frame.
+//   "build_ms" is the frame up to the first GL call of each of the batch renderer's flushes,
+//   without the light-map pass (GL work of its own, "light_map_pass_ms"); "flush_gl_ms" is
+//   the flushes from their first GL call on.
 // BM_SubmitAlone: Renderer2D::Begin, the same sprite, particle and glyph quads queued, Flush;
-//   "submit_ms" is the queuing alone, "flush_ms" the GL submission (Flush).
+//   "submit_ms" is the queuing alone, "flush_build_ms" the flush up to its first GL call (sort,
+//   first batch filled), "flush_gl_ms" the rest of the flush; "build_ms" the first two.
 
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/AllComponents.h"
@@ -205,6 +209,31 @@ namespace
         return scene;
     }
 
+    // Splits the batch renderer's flushes at their first GL call (the renderer tells it).
+    struct FlushClock
+    {
+        double glSeconds = 0.0;
+        double buildSeconds = 0.0; // from the flush's start to its first GL call
+        double glStart = 0.0;
+        bool inGl = false;
+
+        static void Observe(void* context, Renderer2D::FlushPoint point)
+        {
+            FlushClock& clock = *static_cast<FlushClock*>(context);
+            const double now = ThreadSeconds();
+            if (point == Renderer2D::FlushPoint::FIRST_GL_CALL)
+            {
+                clock.glStart = now;
+                clock.inGl = true;
+            }
+            else if (clock.inGl)
+            {
+                clock.glSeconds += now - clock.glStart;
+                clock.inGl = false;
+            }
+        }
+    };
+
     struct Step
     {
         const char* name;
@@ -246,6 +275,10 @@ static void BM_SceneFrame(benchmark::State& state)
         UpdateOf<RenderSystem>(world, "render_update"),    UpdateOf<DynamicBackgroundSystem>(world, "backgrounds"),
         RenderOf<GlobalLightingSystem>(world, "light_map_pass"), RenderOf<RenderSystem>(world, "render_passes"),
     };
+    const std::size_t lightMapStep = steps.size() - 2;
+    FlushClock clock;
+    Renderer2D::Get()->SetFlushObserver(&FlushClock::Observe, &clock);
+    double frames = 0.0;
     for (auto _ : state)
     {
         FrameTimer::StartFrame();
@@ -257,11 +290,18 @@ static void BM_SceneFrame(benchmark::State& state)
             step.run();
             step.seconds += ThreadSeconds() - t0;
         }
-        state.SetIterationTime(ThreadSeconds() - start);
+        const double frame = ThreadSeconds() - start;
+        frames += frame;
+        state.SetIterationTime(frame);
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
+    Renderer2D::Get()->SetFlushObserver(nullptr, nullptr);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["flush_gl_ms"] = benchmark::Counter(clock.glSeconds * 1e3 / n);
+    state.counters["build_ms"] =
+        benchmark::Counter((frames - clock.glSeconds - steps[lightMapStep].seconds) * 1e3 / n);
     for (const Step& step : steps)
         state.counters[std::string(step.name) + "_ms"] =
             benchmark::Counter(step.seconds * 1e3 / static_cast<double>(state.iterations()));
@@ -282,6 +322,8 @@ static void BM_SubmitAlone(benchmark::State& state)
     const std::vector<MathLib::Vector2D> uvs = DefaultQuadUVs();
     const MathLib::Vector4D white(1.0f, 1.0f, 1.0f, 1.0f);
     double submit = 0.0, flush = 0.0;
+    FlushClock clock;
+    renderer.SetFlushObserver(&FlushClock::Observe, &clock);
     for (auto _ : state)
     {
         const double t0 = ThreadSeconds();
@@ -302,8 +344,12 @@ static void BM_SubmitAlone(benchmark::State& state)
         glFinish();
         state.ResumeTiming();
     }
-    state.counters["submit_ms"] = benchmark::Counter(submit * 1e3 / static_cast<double>(state.iterations()));
-    state.counters["flush_ms"] = benchmark::Counter(flush * 1e3 / static_cast<double>(state.iterations()));
+    renderer.SetFlushObserver(nullptr, nullptr);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["submit_ms"] = benchmark::Counter(submit * 1e3 / n);
+    state.counters["flush_build_ms"] = benchmark::Counter((flush - clock.glSeconds) * 1e3 / n);
+    state.counters["flush_gl_ms"] = benchmark::Counter(clock.glSeconds * 1e3 / n);
+    state.counters["build_ms"] = benchmark::Counter((submit + flush - clock.glSeconds) * 1e3 / n);
 }
 
 BENCHMARK(BM_SceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -28,6 +28,7 @@
 #include "WinFramework/Window.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -43,6 +44,33 @@ namespace
     // A sprite that names a texture the texture manager does not have (it reported the name when
     // it was looked up) is not drawn, rather than drawn as a blank quad of the stored size.
     bool TextureMissing(const cSprite& s) { return s.texture == nullptr && s.TextureName.size() >= 3; }
+
+    // T's storage in a world, reached once per pass rather than once per entity; null when
+    // the world has no such storage (GetComponent would find nothing either).
+    template <typename T>
+    ComponentStorage<T, WORLD_COMPONENT_CAPACITY>* WorldStorage(ComponentManager& components, COMPONENTID id)
+    {
+        return dynamic_cast<ComponentStorage<T, WORLD_COMPONENT_CAPACITY>*>(components.GetStoragePointer(id));
+    }
+
+    // Sprites under one parent share its matrix: widening it and handing it to the renderer
+    // costs more than the quad, so it is done only when the matrix's bits change.
+    class TransformCache
+    {
+    public:
+        void Set(Renderer2D& renderer, const MathLib::Matrix3x3& matrix)
+        {
+            if (_valid && std::memcmp(&_last, &matrix, sizeof matrix) == 0)
+                return;
+            _last = matrix;
+            _valid = true;
+            renderer.SetTransform(MathLib::Matrix3x3ToMatrix4x4(matrix));
+        }
+
+    private:
+        MathLib::Matrix3x3 _last;
+        bool _valid = false;
+    };
 
     void DrawLabel(Renderer2D& renderer, cLabel& l, int layer)
     {
@@ -75,11 +103,15 @@ void RenderSystem::Update()
     if (world == nullptr)
         return;
     ComponentManager& components = world->GetComponentManager();
+    auto* sprites = WorldStorage<cSprite>(components, COMPONENT_SPRITE);
+    auto* transforms = WorldStorage<cTransform>(components, COMPONENT_TRANSFORM);
+    if (sprites == nullptr || transforms == nullptr)
+        return;
     const float p = _pixelsPerUnit;
     for (Entity e : entities)
     {
-        cSprite* s = components.GetComponent<cSprite>(e);
-        const cTransform* t = components.GetComponent<cTransform>(e);
+        cSprite* s = sprites->GetTyped(e);
+        const cTransform* t = transforms->GetTyped(e);
         if (s == nullptr || t == nullptr || !s->visible)
             continue;
         s->position = Vector3D(t->localPosition.x * p + s->SpriteOffset.x, t->localPosition.y * p + s->SpriteOffset.y,
@@ -145,11 +177,16 @@ void RenderSystem::WorldPass(Camera& camera, ComponentManager& components)
 
 void RenderSystem::DrawSprites(Camera& camera, ComponentManager& components)
 {
+    auto* sprites = WorldStorage<cSprite>(components, COMPONENT_SPRITE);
+    auto* transforms = WorldStorage<cTransform>(components, COMPONENT_TRANSFORM);
+    if (sprites == nullptr || transforms == nullptr)
+        return;
+    TransformCache transform;
     const float p = _pixelsPerUnit;
     for (Entity e : entities)
     {
-        cSprite* s = components.GetComponent<cSprite>(e);
-        const cTransform* t = components.GetComponent<cTransform>(e);
+        cSprite* s = sprites->GetTyped(e);
+        const cTransform* t = transforms->GetTyped(e);
         if (s == nullptr || t == nullptr || !s->visible || TextureMissing(*s))
             continue;
         Vector2D centre(t->globalPosition.x * p + s->SpriteOffset.x, t->globalPosition.y * p + s->SpriteOffset.y);
@@ -166,7 +203,7 @@ void RenderSystem::DrawSprites(Camera& camera, ComponentManager& components)
         }
         if (!camera.IsVisible(centre, s->size, 1.0f, true))
             continue;
-        _renderer->SetTransform(MathLib::Matrix3x3ToMatrix4x4(t->parentMatrix));
+        transform.Set(*_renderer, t->parentMatrix);
         _renderer->DrawSprite(position, t->localRotation, s->size, s->SpriteColor, s->texture, s->maskTexture,
                               s->textureUVs, s->maskUVs, s->mirrored, s->mirroredY, s->layer);
     }

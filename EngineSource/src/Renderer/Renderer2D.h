@@ -89,6 +89,21 @@ public:
     // Draws everything queued since the last flush.
     void Flush();
 
+    // Where a flush stands when the observer is told: just before its first GL call (the
+    // commands are sorted and the first batch is filled), and when it returns.
+    enum class FlushPoint
+    {
+        FIRST_GL_CALL,
+        END
+    };
+    using FlushObserver = void (*)(void* context, FlushPoint point);
+    // Lets a profiler split a flush into command building and GL submission; null stops it.
+    void SetFlushObserver(FlushObserver observer, void* context)
+    {
+        _flushObserver = observer;
+        _flushObserverContext = context;
+    }
+
     // Queues a command as it stands.
     void Submit(const DrawCommand& command) { _queue.push_back(command); }
 
@@ -123,4 +138,8 @@ private:
     std::uint32_t _slotCount = 1;
     std::vector<DrawCommand> _queue;
     std::vector<std::uint64_t> _order; // sort keys of one flush, kept for its storage
+    FlushObserver _flushObserver = nullptr;
+    void* _flushObserverContext = nullptr;
+    bool _inFlush = false;
+    bool _flushReachedGl = false;
 };
