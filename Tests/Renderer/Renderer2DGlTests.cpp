@@ -259,20 +259,20 @@ TEST_F(Renderer2DGlTest, TheFlushObserverSeesTheFirstGlCallOnceAndTheEnd)
     using P = Renderer2D::FlushPoint;
     Begin();
     _renderer->Flush();
-    EXPECT_TRUE(seen.points.empty()) << "an empty flush reaches no GL call";
+    EXPECT_EQ(seen.points, (std::vector<P>{P::BEGUN, P::END})) << "an empty flush reaches no GL call";
 
     const std::uint64_t before = GetDrawCallCount();
     for (int i = 0; i < 1001; ++i)
         Quad(0, 0, 1, 1, WHITE, i % 3); // sorted, two batches
     _renderer->Flush();
-    ASSERT_EQ(seen.points, (std::vector<P>{P::FIRST_GL_CALL, P::END}));
-    EXPECT_EQ(seen.drawCalls[0], before) << "told after a draw call";
-    EXPECT_EQ(seen.drawCalls[1], before + 2);
+    ASSERT_EQ(seen.points, (std::vector<P>{P::BEGUN, P::END, P::FIRST_GL_CALL, P::END}));
+    EXPECT_EQ(seen.drawCalls[2], before) << "told after a draw call";
+    EXPECT_EQ(seen.drawCalls[3], before + 2);
 
     _renderer->SetFlushObserver(nullptr, nullptr);
     Quad(0, 0, 1, 1, WHITE, 0);
     _renderer->Flush();
-    EXPECT_EQ(seen.points.size(), 2u);
+    EXPECT_EQ(seen.points.size(), 4u);
 }
 
 TEST_F(Renderer2DGlTest, ColourAlphaAmbienceAndMasksBlendPremultiplied)

@@ -217,7 +217,7 @@ void RenderSystem::DrawTilemaps(Camera& camera, ComponentManager& components)
     Vector2D viewMax;
     camera.GetViewBounds(viewMin, viewMax, 1.6f);
     const float p = _pixelsPerUnit;
-    std::vector<Vector2D> uvs(4);
+    std::vector<Vector2D>& uvs = _tileUVs; // kept between frames: no allocation per frame
     for (Entity e : _tilemaps->entities)
     {
         const cTilemap* m = components.GetComponent<cTilemap>(e);

@@ -117,6 +117,8 @@ void Renderer2D::Begin(const glm::mat4& projection, const glm::mat4& view, const
     _shader->SetVec4("u_ambienceColor", ambience);
     SetBlendMode(PREMULTIPLY);
     ResetBatch();
+    if (_flushObserver != nullptr)
+        _flushObserver(_flushObserverContext, FlushPoint::BEGUN);
 }
 
 void Renderer2D::SetTransform(const glm::mat4& matrix)
@@ -306,7 +308,11 @@ void Renderer2D::DrawText(const MathLib::Vector2D& position, const MathLib::Vect
 void Renderer2D::Flush()
 {
     if (_queue.empty())
+    {
+        if (_flushObserver != nullptr)
+            _flushObserver(_flushObserverContext, FlushPoint::END);
         return;
+    }
     _inFlush = true;
     _flushReachedGl = false;
     // Stable order by descending layer; the common case of one layer needs no sort.

@@ -89,15 +89,17 @@ public:
     // Draws everything queued since the last flush.
     void Flush();
 
-    // Where a flush stands when the observer is told: just before its first GL call (the
-    // commands are sorted and the first batch is filled), and when it returns.
+    // Where a pass stands when the observer is told: Begin has made its GL calls; a flush is
+    // about to make its first GL call (commands sorted, first batch filled); a flush returns
+    // (told for empty flushes too). Begin's end to the first GL call is command building.
     enum class FlushPoint
     {
+        BEGUN,
         FIRST_GL_CALL,
         END
     };
     using FlushObserver = void (*)(void* context, FlushPoint point);
-    // Lets a profiler split a flush into command building and GL submission; null stops it.
+    // Lets a profiler split a pass into command building and GL submission; null stops it.
     void SetFlushObserver(FlushObserver observer, void* context)
     {
         _flushObserver = observer;
