@@ -72,6 +72,29 @@ namespace
         bool _valid = false;
     };
 
+    // Camera::IsVisible (forced) with the view's half extents worked out once per pass: the same
+    // arithmetic in the same order, without a call and the window look-up per quad.
+    class ViewCull
+    {
+    public:
+        ViewCull(const Camera& camera, float margin) : _x(camera.x), _y(camera.y)
+        {
+            const float w = g_WindowSettings && g_WindowSettings->viewWidth > 0.0f ? g_WindowSettings->viewWidth : 1280.0f;
+            const float h = g_WindowSettings && g_WindowSettings->viewHeight > 0.0f ? g_WindowSettings->viewHeight : 720.0f;
+            _halfW = margin * w / camera.zoom * 0.5f;
+            _halfH = margin * h / camera.zoom * 0.5f;
+        }
+        bool Visible(const Vector2D& centre, const Vector2D& size) const
+        {
+            const float gapX = _halfW + size.x * 0.5f - std::fabs(centre.x - _x);
+            const float gapY = _halfH + size.y * 0.5f - std::fabs(centre.y - _y);
+            return gapX > 0.0f && gapY > 0.0f;
+        }
+
+    private:
+        float _x, _y, _halfW = 0.0f, _halfH = 0.0f;
+    };
+
     void DrawLabel(Renderer2D& renderer, cLabel& l, int layer)
     {
         renderer.DrawText(l.Position, l.DrawColor, l.Text, l.CurrentFont, layer, l.CharPerLine,
@@ -182,6 +205,7 @@ void RenderSystem::DrawSprites(Camera& camera, ComponentManager& components)
     if (sprites == nullptr || transforms == nullptr)
         return;
     TransformCache transform;
+    const ViewCull view(camera, 1.0f);
     const float p = _pixelsPerUnit;
     for (Entity e : entities)
     {
@@ -201,7 +225,7 @@ void RenderSystem::DrawSprites(Camera& camera, ComponentManager& components)
                 position.x -= camera.x * factor;
             }
         }
-        if (!camera.IsVisible(centre, s->size, 1.0f, true))
+        if (!view.Visible(centre, s->size))
             continue;
         transform.Set(*_renderer, t->parentMatrix);
         _renderer->DrawSprite(position, t->localRotation, s->size, s->SpriteColor, s->texture, s->maskTexture,
@@ -349,13 +373,14 @@ void RenderSystem::DrawParticles(Camera& camera, ComponentManager& components)
         }
         else
             _renderer->SetTransform(glm::mat4(1.0f));
+        const ViewCull view(camera, 1.0f);
         for (const Particle& particle : em->particlePool)
         {
             if (!particle.active)
                 continue;
             const Vector2D at((offset.x + particle.position.x) * p, (offset.y + particle.position.y) * p);
             const Vector2D square(particle.size, particle.size);
-            if (!camera.IsVisible(at, square, 1.0f, true))
+            if (!view.Visible(at, square))
                 continue;
             _renderer->DrawSpriteNoMask(Vector3D(particle.position.x * p, particle.position.y * p, 0.0f),
                                         particle.rotation, square, particle.color, em->texture, em->UVCorners, false,
