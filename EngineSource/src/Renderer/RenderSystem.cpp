@@ -79,8 +79,9 @@ namespace
     public:
         ViewCull(const Camera& camera, float margin) : _x(camera.x), _y(camera.y)
         {
-            const float w = g_WindowSettings && g_WindowSettings->viewWidth > 0.0f ? g_WindowSettings->viewWidth : 1280.0f;
-            const float h = g_WindowSettings && g_WindowSettings->viewHeight > 0.0f ? g_WindowSettings->viewHeight : 720.0f;
+            const WindowSettings* ws = g_WindowSettings;
+            const float w = ws && ws->viewWidth > 0.0f ? ws->viewWidth : 1280.0f;
+            const float h = ws && ws->viewHeight > 0.0f ? ws->viewHeight : 720.0f;
             _halfW = margin * w / camera.zoom * 0.5f;
             _halfH = margin * h / camera.zoom * 0.5f;
         }
