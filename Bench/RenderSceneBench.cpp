@@ -6,8 +6,14 @@
 // rasteriser's threads are not counted), per frame, with glFinish outside the timed span.
 // BM_SceneFrame: every rendering system's Update, then the render list (light-map pass, world and
 //   screen passes); the counters give each system's share in milliseconds per frame.
+//   "build_ms" is update and command building: every Update, plus the render passes from the
+//   end of each Begin to the first GL call of its flush ("pass_build_ms"); "flush_gl_ms" is the
+//   flushes from that call on, "other_gl_ms" the render passes' GL calls outside them (clear,
+//   Begin, light-map composite); the light-map pass ("light_map_pass_ms") is reported apart.
 // BM_SubmitAlone: Renderer2D::Begin, the same sprite, particle and glyph quads queued, Flush;
-//   "submit_ms" is the queuing alone, "flush_ms" the GL submission (Flush).
+//   "submit_ms" is Begin and the queuing, "flush_build_ms" the flush up to its first GL call
+//   (sort, first batch filled), "flush_gl_ms" the rest of the flush; "build_ms" is measured as
+//   the scene's is: from the end of Begin to the flush's first GL call.
 
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/AllComponents.h"
@@ -85,6 +91,7 @@ namespace
             MathLib::Vector3D position;
             MathLib::Vector2D size;
             const Texture* texture;
+            int layer; // the scene's layers, so that the baseline's flush sorts as the scene's does
         };
         std::vector<Quad> quads;
         std::vector<MathLib::Vector2D> labelPositions;
@@ -185,13 +192,16 @@ namespace
             for (Entity e : world.GetSystemManager().GetSystem<RenderSystem>()->entities)
             {
                 const cSprite* s = components.GetComponent<cSprite>(e);
-                quads.push_back({s->position, s->size, s->texture});
+                quads.push_back({s->position, s->size, s->texture, s->layer});
             }
             for (Entity e : world.GetSystemManager().GetSystem<ParticleSystem>()->entities)
-                for (const Particle& p : components.GetComponent<cParticleEmitter>(e)->particlePool)
+            {
+                const cParticleEmitter& emitter = *components.GetComponent<cParticleEmitter>(e);
+                for (const Particle& p : emitter.particlePool)
                     if (p.active)
                         quads.push_back({MathLib::Vector3D(p.position.x * 256.0f, p.position.y * 256.0f, 0.0f),
-                                         MathLib::Vector2D(p.size, p.size), nullptr});
+                                         MathLib::Vector2D(p.size, p.size), nullptr, emitter.Layer});
+            }
             for (Entity e : world.GetSystemManager().GetSystem<TextSystem>()->entities)
                 labelPositions.push_back(components.GetComponent<cLabel>(e)->Position);
         }
@@ -204,6 +214,40 @@ namespace
         static Scene scene;
         return scene;
     }
+
+    // Splits the batch renderer's passes (it tells this clock): command building runs from the
+    // end of Begin to the first GL call of the flush (or the flush's end when it draws nothing),
+    // GL submission from that call to the flush's end.
+    struct FlushClock
+    {
+        enum class State
+        {
+            IDLE,
+            BUILDING,
+            SUBMITTING
+        };
+        double buildSeconds = 0.0;
+        double glSeconds = 0.0;
+        double since = 0.0;
+        State state = State::IDLE;
+
+        static void Observe(void* context, Renderer2D::FlushPoint point)
+        {
+            FlushClock& clock = *static_cast<FlushClock*>(context);
+            const double now = ThreadSeconds();
+            if (clock.state == State::BUILDING && point != Renderer2D::FlushPoint::BEGUN)
+                clock.buildSeconds += now - clock.since;
+            else if (clock.state == State::SUBMITTING && point == Renderer2D::FlushPoint::END)
+                clock.glSeconds += now - clock.since;
+            clock.since = now;
+            if (point == Renderer2D::FlushPoint::BEGUN)
+                clock.state = State::BUILDING;
+            else if (point == Renderer2D::FlushPoint::FIRST_GL_CALL)
+                clock.state = State::SUBMITTING;
+            else
+                clock.state = State::IDLE;
+        }
+    };
 
     struct Step
     {
@@ -246,6 +290,10 @@ static void BM_SceneFrame(benchmark::State& state)
         UpdateOf<RenderSystem>(world, "render_update"),    UpdateOf<DynamicBackgroundSystem>(world, "backgrounds"),
         RenderOf<GlobalLightingSystem>(world, "light_map_pass"), RenderOf<RenderSystem>(world, "render_passes"),
     };
+    const std::size_t lightMapStep = steps.size() - 2;
+    const std::size_t renderStep = steps.size() - 1;
+    FlushClock clock;
+    Renderer2D::Get()->SetFlushObserver(&FlushClock::Observe, &clock);
     for (auto _ : state)
     {
         FrameTimer::StartFrame();
@@ -257,11 +305,23 @@ static void BM_SceneFrame(benchmark::State& state)
             step.run();
             step.seconds += ThreadSeconds() - t0;
         }
-        state.SetIterationTime(ThreadSeconds() - start);
+        const double frame = ThreadSeconds() - start;
+        state.SetIterationTime(frame);
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
+    Renderer2D::Get()->SetFlushObserver(nullptr, nullptr);
+    const double n = static_cast<double>(state.iterations());
+    double updates = 0.0;
+    for (std::size_t i = 0; i < lightMapStep; ++i)
+        updates += steps[i].seconds;
+    state.counters["flush_gl_ms"] = benchmark::Counter(clock.glSeconds * 1e3 / n);
+    state.counters["pass_build_ms"] = benchmark::Counter(clock.buildSeconds * 1e3 / n);
+    state.counters["build_ms"] = benchmark::Counter((updates + clock.buildSeconds) * 1e3 / n);
+    // Clear, Begin's uniforms and the light-map composite: GL calls outside the flushes.
+    state.counters["other_gl_ms"] = benchmark::Counter(
+        (steps[renderStep].seconds - clock.buildSeconds - clock.glSeconds) * 1e3 / n);
     for (const Step& step : steps)
         state.counters[std::string(step.name) + "_ms"] =
             benchmark::Counter(step.seconds * 1e3 / static_cast<double>(state.iterations()));
@@ -282,13 +342,15 @@ static void BM_SubmitAlone(benchmark::State& state)
     const std::vector<MathLib::Vector2D> uvs = DefaultQuadUVs();
     const MathLib::Vector4D white(1.0f, 1.0f, 1.0f, 1.0f);
     double submit = 0.0, flush = 0.0;
+    FlushClock clock;
+    renderer.SetFlushObserver(&FlushClock::Observe, &clock);
     for (auto _ : state)
     {
         const double t0 = ThreadSeconds();
         renderer.Begin(camera.projection, camera.view, white);
         renderer.SetTransform(glm::mat4(1.0f));
         for (const Scene::Quad& q : scene.quads)
-            renderer.DrawSprite(q.position, 0.0f, q.size, white, q.texture, nullptr, uvs, uvs, false, false, 0);
+            renderer.DrawSprite(q.position, 0.0f, q.size, white, q.texture, nullptr, uvs, uvs, false, false, q.layer);
         float a = 0, b = 0, c = 0, d = 0;
         for (const MathLib::Vector2D& at : scene.labelPositions)
             renderer.DrawText(at, white, LABEL_TEXT, scene.font, -20, 100, LEFT, a, b, c, d);
@@ -302,8 +364,12 @@ static void BM_SubmitAlone(benchmark::State& state)
         glFinish();
         state.ResumeTiming();
     }
-    state.counters["submit_ms"] = benchmark::Counter(submit * 1e3 / static_cast<double>(state.iterations()));
-    state.counters["flush_ms"] = benchmark::Counter(flush * 1e3 / static_cast<double>(state.iterations()));
+    renderer.SetFlushObserver(nullptr, nullptr);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["submit_ms"] = benchmark::Counter(submit * 1e3 / n);
+    state.counters["flush_build_ms"] = benchmark::Counter((flush - clock.glSeconds) * 1e3 / n);
+    state.counters["flush_gl_ms"] = benchmark::Counter(clock.glSeconds * 1e3 / n);
+    state.counters["build_ms"] = benchmark::Counter(clock.buildSeconds * 1e3 / n);
 }
 
 BENCHMARK(BM_SceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -242,6 +242,39 @@ TEST_F(Renderer2DGlTest, ASecondFlushDrawsOnlyWhatWasQueuedSince)
     EXPECT_TRUE(At(25, 5, {0, 255, 0, 255}));
 }
 
+TEST_F(Renderer2DGlTest, TheFlushObserverSeesTheFirstGlCallOnceAndTheEnd)
+{
+    struct Seen
+    {
+        std::vector<Renderer2D::FlushPoint> points;
+        std::vector<std::uint64_t> drawCalls; // draw calls made when each point was told
+    } seen;
+    _renderer->SetFlushObserver(
+        [](void* context, Renderer2D::FlushPoint point) {
+            auto& s = *static_cast<Seen*>(context);
+            s.points.push_back(point);
+            s.drawCalls.push_back(GetDrawCallCount());
+        },
+        &seen);
+    using P = Renderer2D::FlushPoint;
+    Begin();
+    _renderer->Flush();
+    EXPECT_EQ(seen.points, (std::vector<P>{P::BEGUN, P::END})) << "an empty flush reaches no GL call";
+
+    const std::uint64_t before = GetDrawCallCount();
+    for (int i = 0; i < 1001; ++i)
+        Quad(0, 0, 1, 1, WHITE, i % 3); // sorted, two batches
+    _renderer->Flush();
+    ASSERT_EQ(seen.points, (std::vector<P>{P::BEGUN, P::END, P::FIRST_GL_CALL, P::END}));
+    EXPECT_EQ(seen.drawCalls[2], before) << "told after a draw call";
+    EXPECT_EQ(seen.drawCalls[3], before + 2);
+
+    _renderer->SetFlushObserver(nullptr, nullptr);
+    Quad(0, 0, 1, 1, WHITE, 0);
+    _renderer->Flush();
+    EXPECT_EQ(seen.points.size(), 4u);
+}
+
 TEST_F(Renderer2DGlTest, ColourAlphaAmbienceAndMasksBlendPremultiplied)
 {
     Texture* halfRed = Solid(255, 0, 0, 128);

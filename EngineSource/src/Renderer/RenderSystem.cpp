@@ -28,6 +28,7 @@
 #include "WinFramework/Window.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -43,6 +44,57 @@ namespace
     // A sprite that names a texture the texture manager does not have (it reported the name when
     // it was looked up) is not drawn, rather than drawn as a blank quad of the stored size.
     bool TextureMissing(const cSprite& s) { return s.texture == nullptr && s.TextureName.size() >= 3; }
+
+    // T's storage in a world, reached once per pass rather than once per entity; null when
+    // the world has no such storage (GetComponent would find nothing either).
+    template <typename T>
+    ComponentStorage<T, WORLD_COMPONENT_CAPACITY>* WorldStorage(ComponentManager& components, COMPONENTID id)
+    {
+        return dynamic_cast<ComponentStorage<T, WORLD_COMPONENT_CAPACITY>*>(components.GetStoragePointer(id));
+    }
+
+    // Sprites under one parent share its matrix: widening it and handing it to the renderer
+    // costs more than the quad, so it is done only when the matrix's bits change.
+    class TransformCache
+    {
+    public:
+        void Set(Renderer2D& renderer, const MathLib::Matrix3x3& matrix)
+        {
+            if (_valid && std::memcmp(&_last, &matrix, sizeof matrix) == 0)
+                return;
+            _last = matrix;
+            _valid = true;
+            renderer.SetTransform(MathLib::Matrix3x3ToMatrix4x4(matrix));
+        }
+
+    private:
+        MathLib::Matrix3x3 _last;
+        bool _valid = false;
+    };
+
+    // Camera::IsVisible (forced) with the view's half extents worked out once per pass: the same
+    // arithmetic in the same order, without a call and the window look-up per quad.
+    class ViewCull
+    {
+    public:
+        ViewCull(const Camera& camera, float margin) : _x(camera.x), _y(camera.y)
+        {
+            const WindowSettings* ws = g_WindowSettings;
+            const float w = ws && ws->viewWidth > 0.0f ? ws->viewWidth : 1280.0f;
+            const float h = ws && ws->viewHeight > 0.0f ? ws->viewHeight : 720.0f;
+            _halfW = margin * w / camera.zoom * 0.5f;
+            _halfH = margin * h / camera.zoom * 0.5f;
+        }
+        bool Visible(const Vector2D& centre, const Vector2D& size) const
+        {
+            const float gapX = _halfW + size.x * 0.5f - std::fabs(centre.x - _x);
+            const float gapY = _halfH + size.y * 0.5f - std::fabs(centre.y - _y);
+            return gapX > 0.0f && gapY > 0.0f;
+        }
+
+    private:
+        float _x, _y, _halfW = 0.0f, _halfH = 0.0f;
+    };
 
     void DrawLabel(Renderer2D& renderer, cLabel& l, int layer)
     {
@@ -75,11 +127,15 @@ void RenderSystem::Update()
     if (world == nullptr)
         return;
     ComponentManager& components = world->GetComponentManager();
+    auto* sprites = WorldStorage<cSprite>(components, COMPONENT_SPRITE);
+    auto* transforms = WorldStorage<cTransform>(components, COMPONENT_TRANSFORM);
+    if (sprites == nullptr || transforms == nullptr)
+        return;
     const float p = _pixelsPerUnit;
     for (Entity e : entities)
     {
-        cSprite* s = components.GetComponent<cSprite>(e);
-        const cTransform* t = components.GetComponent<cTransform>(e);
+        cSprite* s = sprites->GetTyped(e);
+        const cTransform* t = transforms->GetTyped(e);
         if (s == nullptr || t == nullptr || !s->visible)
             continue;
         s->position = Vector3D(t->localPosition.x * p + s->SpriteOffset.x, t->localPosition.y * p + s->SpriteOffset.y,
@@ -145,11 +201,17 @@ void RenderSystem::WorldPass(Camera& camera, ComponentManager& components)
 
 void RenderSystem::DrawSprites(Camera& camera, ComponentManager& components)
 {
+    auto* sprites = WorldStorage<cSprite>(components, COMPONENT_SPRITE);
+    auto* transforms = WorldStorage<cTransform>(components, COMPONENT_TRANSFORM);
+    if (sprites == nullptr || transforms == nullptr)
+        return;
+    TransformCache transform;
+    const ViewCull view(camera, 1.0f);
     const float p = _pixelsPerUnit;
     for (Entity e : entities)
     {
-        cSprite* s = components.GetComponent<cSprite>(e);
-        const cTransform* t = components.GetComponent<cTransform>(e);
+        cSprite* s = sprites->GetTyped(e);
+        const cTransform* t = transforms->GetTyped(e);
         if (s == nullptr || t == nullptr || !s->visible || TextureMissing(*s))
             continue;
         Vector2D centre(t->globalPosition.x * p + s->SpriteOffset.x, t->globalPosition.y * p + s->SpriteOffset.y);
@@ -164,9 +226,9 @@ void RenderSystem::DrawSprites(Camera& camera, ComponentManager& components)
                 position.x -= camera.x * factor;
             }
         }
-        if (!camera.IsVisible(centre, s->size, 1.0f, true))
+        if (!view.Visible(centre, s->size))
             continue;
-        _renderer->SetTransform(MathLib::Matrix3x3ToMatrix4x4(t->parentMatrix));
+        transform.Set(*_renderer, t->parentMatrix);
         _renderer->DrawSprite(position, t->localRotation, s->size, s->SpriteColor, s->texture, s->maskTexture,
                               s->textureUVs, s->maskUVs, s->mirrored, s->mirroredY, s->layer);
     }
@@ -180,7 +242,7 @@ void RenderSystem::DrawTilemaps(Camera& camera, ComponentManager& components)
     Vector2D viewMax;
     camera.GetViewBounds(viewMin, viewMax, 1.6f);
     const float p = _pixelsPerUnit;
-    std::vector<Vector2D> uvs(4);
+    std::vector<Vector2D>& uvs = _tileUVs; // kept between frames: no allocation per frame
     for (Entity e : _tilemaps->entities)
     {
         const cTilemap* m = components.GetComponent<cTilemap>(e);
@@ -312,13 +374,14 @@ void RenderSystem::DrawParticles(Camera& camera, ComponentManager& components)
         }
         else
             _renderer->SetTransform(glm::mat4(1.0f));
+        const ViewCull view(camera, 1.0f);
         for (const Particle& particle : em->particlePool)
         {
             if (!particle.active)
                 continue;
             const Vector2D at((offset.x + particle.position.x) * p, (offset.y + particle.position.y) * p);
             const Vector2D square(particle.size, particle.size);
-            if (!camera.IsVisible(at, square, 1.0f, true))
+            if (!view.Visible(at, square))
                 continue;
             _renderer->DrawSpriteNoMask(Vector3D(particle.position.x * p, particle.position.y * p, 0.0f),
                                         particle.rotation, square, particle.color, em->texture, em->UVCorners, false,

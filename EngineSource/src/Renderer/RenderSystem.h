@@ -4,10 +4,12 @@
 // camera, the light-map composite for world 0, then the screen pass (UI sprites and labels).
 
 #include "Architecture/ECS/System.h"
+#include "Math/Vector2D.h"
 
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class ComponentManager;
 class Camera;
@@ -63,4 +65,5 @@ private:
     std::shared_ptr<UiTextSystem> _uiTexts;
     float _pixelsPerUnit = 256.0f;
     std::map<LayerRange, float> _layerParallax;
+    std::vector<MathLib::Vector2D> _tileUVs = std::vector<MathLib::Vector2D>(4);
 };

@@ -117,6 +117,8 @@ void Renderer2D::Begin(const glm::mat4& projection, const glm::mat4& view, const
     _shader->SetVec4("u_ambienceColor", ambience);
     SetBlendMode(PREMULTIPLY);
     ResetBatch();
+    if (_flushObserver != nullptr)
+        _flushObserver(_flushObserverContext, FlushPoint::BEGUN);
 }
 
 void Renderer2D::SetTransform(const glm::mat4& matrix)
@@ -306,7 +308,13 @@ void Renderer2D::DrawText(const MathLib::Vector2D& position, const MathLib::Vect
 void Renderer2D::Flush()
 {
     if (_queue.empty())
+    {
+        if (_flushObserver != nullptr)
+            _flushObserver(_flushObserverContext, FlushPoint::END);
         return;
+    }
+    _inFlush = true;
+    _flushReachedGl = false;
     // Stable order by descending layer; the common case of one layer needs no sort.
     bool sorted = true;
     for (std::size_t i = 1; i < _queue.size() && sorted; ++i)
@@ -335,6 +343,9 @@ void Renderer2D::Flush()
     DrawBatch();
     // A drawn batch is never drawn again by a later flush.
     ResetBatch();
+    _inFlush = false;
+    if (_flushObserver != nullptr)
+        _flushObserver(_flushObserverContext, FlushPoint::END);
 }
 
 void Renderer2D::ResetBatch()
@@ -412,6 +423,12 @@ void Renderer2D::DrawBatch()
 {
     if (_indexCount == 0)
         return;
+    if (_inFlush && !_flushReachedGl)
+    {
+        _flushReachedGl = true;
+        if (_flushObserver != nullptr)
+            _flushObserver(_flushObserverContext, FlushPoint::FIRST_GL_CALL);
+    }
     _vertexBuffer->SetData(_vertices.get(), _vertexCount * static_cast<std::uint32_t>(sizeof(BatchVertex)));
     for (std::uint32_t slot = 0; slot < _slotCount; ++slot)
     {

@@ -89,6 +89,23 @@ public:
     // Draws everything queued since the last flush.
     void Flush();
 
+    // Where a pass stands when the observer is told: Begin has made its GL calls; a flush is
+    // about to make its first GL call (commands sorted, first batch filled); a flush returns
+    // (told for empty flushes too). Begin's end to the first GL call is command building.
+    enum class FlushPoint
+    {
+        BEGUN,
+        FIRST_GL_CALL,
+        END
+    };
+    using FlushObserver = void (*)(void* context, FlushPoint point);
+    // Lets a profiler split a pass into command building and GL submission; null stops it.
+    void SetFlushObserver(FlushObserver observer, void* context)
+    {
+        _flushObserver = observer;
+        _flushObserverContext = context;
+    }
+
     // Queues a command as it stands.
     void Submit(const DrawCommand& command) { _queue.push_back(command); }
 
@@ -123,4 +140,8 @@ private:
     std::uint32_t _slotCount = 1;
     std::vector<DrawCommand> _queue;
     std::vector<std::uint64_t> _order; // sort keys of one flush, kept for its storage
+    FlushObserver _flushObserver = nullptr;
+    void* _flushObserverContext = nullptr;
+    bool _inFlush = false;
+    bool _flushReachedGl = false;
 };
