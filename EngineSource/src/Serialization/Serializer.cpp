@@ -92,51 +92,47 @@ namespace Serializer
 
     namespace Detail
     {
-        bool ParseStrictInPlace(rapidjson::Document& document, const char* text, size_t length, std::string& error)
+        // Parses text into target through the depth-limiting handler with the given parser flags;
+        // on failure error names the reason and the offset, and target holds what was parsed.
+        template <unsigned ParseFlags>
+        bool ParseDepthLimited(rapidjson::Document& target, const char* text, size_t length, std::string& error)
         {
             rapidjson::ParseResult result;
             bool tooDeep = false;
-            // The recursive parser: the handler refuses the level past MAX_JSON_DEPTH before the
-            // parser descends into it, so the recursion stays within that many levels.
-            auto generator = [&](rapidjson::Document& target) {
-                DepthLimitedHandler handler(target);
+            auto generator = [&](rapidjson::Document& into) {
+                DepthLimitedHandler handler(into);
                 rapidjson::MemoryStream stream(text, length);
                 rapidjson::Reader reader;
-                result = reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler);
+                result = reader.Parse<ParseFlags>(stream, handler);
                 tooDeep = handler.TooDeep();
                 return !result.IsError();
             };
-            document.Populate(generator);
+            target.Populate(generator);
             if (!result.IsError())
                 return true;
             error = tooDeep ? "Nesting deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels."
                             : std::string(rapidjson::GetParseError_En(result.Code()));
             error += " (offset " + std::to_string(result.Offset()) + ")";
+            return false;
+        }
+
+        bool ParseStrictInPlace(rapidjson::Document& document, const char* text, size_t length, std::string& error)
+        {
+            // The recursive parser: the handler refuses the level past MAX_JSON_DEPTH before the
+            // parser descends into it, so the recursion stays within that many levels.
+            if (ParseDepthLimited<rapidjson::kParseDefaultFlags>(document, text, length, error))
+                return true;
             document.SetNull();
             return false;
         }
 
         bool ParseStrict(rapidjson::Document& document, const char* text, size_t length, std::string& error)
         {
-            rapidjson::Document parsed;
-            rapidjson::ParseResult result;
-            bool tooDeep = false;
             // The iterative parser keeps its own heap stack, so deep nesting cannot exhaust
             // the thread's stack; the depth limit keeps later recursive walks bounded too.
-            auto generator = [&](rapidjson::Document& target) {
-                DepthLimitedHandler handler(target);
-                rapidjson::MemoryStream stream(text, length);
-                rapidjson::Reader reader;
-                result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
-                tooDeep = handler.TooDeep();
-                return !result.IsError();
-            };
-            parsed.Populate(generator);
-            if (result.IsError())
+            rapidjson::Document parsed;
+            if (!ParseDepthLimited<rapidjson::kParseIterativeFlag>(parsed, text, length, error))
             {
-                error = tooDeep ? "Nesting deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels."
-                                : std::string(rapidjson::GetParseError_En(result.Code()));
-                error += " (offset " + std::to_string(result.Offset()) + ")";
                 rapidjson::Document empty;
                 document.Swap(empty);
                 return false;
