@@ -20,6 +20,7 @@
 #include "GameSystems/UiRenderSystem.h"
 #include "GameSystems/UiTextSystem.h"
 #include "Math/MathLib.h"
+#include "BenchWindow.h"
 #include "Platform/WGL.h"
 #include "Platform/Window.h"
 #include "Renderer/CameraSystem.h"
@@ -65,22 +66,12 @@ namespace
     const char* const FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     const char* const LABEL_TEXT = "Label text";
 
-    double ThreadSeconds()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
+    using BenchSupport::ThreadSeconds;
 
-    struct Scene
+    struct Scene : BenchSupport::EngineWindow
     {
         bool ready = false;
         std::string error;
-        WindowSettings settings;
-        WindowDesc desc;
-        Platform::HWND window = nullptr;
-        Platform::HDC dc = nullptr;
-        Platform::HGLRC context = nullptr;
         std::vector<std::unique_ptr<Texture>> textures;
         FontManager fonts;
         Font* font = nullptr;
@@ -98,22 +89,8 @@ namespace
 
         Scene()
         {
-            setenv("BREVITANE_HEADLESS", "1", 1);
-            if (!Platform::IsDisplayAvailable(&error))
+            if (!OpenEngineWindow(L"Scene Bench Window Class", L"Scene Bench", VIEW_W, VIEW_H, error))
                 return;
-            settings.viewWidth = VIEW_W;
-            settings.viewHeight = VIEW_H;
-            settings.screenWidth = VIEW_W;
-            settings.screenHeight = VIEW_H;
-            g_WindowSettings = &settings;
-            WindowDesc::Init(desc, L"Scene Bench Window Class", L"Scene Bench", VIEW_W, VIEW_H);
-            CreateGameWindow(Platform::GetModuleHandleW(nullptr), window, dc, context, desc);
-            std::string version;
-            if (!InitGlew(version))
-            {
-                error = "GLEW did not load";
-                return;
-            }
             Renderer2D::SetInstance(std::make_unique<Renderer2D>());
             LightRenderer::SetInstance(std::make_unique<LightRenderer>());
             LightMapQuad::SetInstance(std::make_unique<LightMapQuad>());

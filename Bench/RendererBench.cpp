@@ -8,6 +8,7 @@
 // Both count the minor page faults of the timed span (faults_per_frame).
 // BM_*FrameTime: wall time of a whole frame into an off-screen target including glFinish.
 
+#include "BenchWindow.h"
 #include "Platform/WGL.h"
 #include "Platform/Window.h"
 #include "Renderer/FrameBuffer.h"
@@ -38,12 +39,7 @@ namespace
     constexpr int TEXTURE_SIZE = 32;
     constexpr int MAX_TEXTURES = 32;
 
-    double ThreadSeconds()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
+    using BenchSupport::ThreadSeconds;
 
     // Minor page faults of the calling thread: the driver's per-frame storage coming back from
     // the kernel shows here, and it moves the CPU time more than anything the renderers do.
@@ -94,15 +90,10 @@ namespace
     }
 
     // One engine window and one SDL renderer window, each with its own GL context.
-    struct Environment
+    struct Environment : BenchSupport::EngineWindow
     {
         bool ready = false;
         std::string error;
-        WindowSettings settings;
-        WindowDesc desc;
-        Platform::HWND window = nullptr;
-        Platform::HDC dc = nullptr;
-        Platform::HGLRC context = nullptr;
         std::unique_ptr<Renderer2D> renderer;
         std::unique_ptr<FrameBuffer> target;
         std::vector<std::unique_ptr<Texture>> textures;
@@ -114,22 +105,8 @@ namespace
 
         Environment()
         {
-            setenv("BREVITANE_HEADLESS", "1", 1);
-            if (!Platform::IsDisplayAvailable(&error))
+            if (!OpenEngineWindow(L"Bench Window Class", L"Bench", VIEW_W, VIEW_H, error))
                 return;
-            settings.viewWidth = VIEW_W;
-            settings.viewHeight = VIEW_H;
-            settings.screenWidth = VIEW_W;
-            settings.screenHeight = VIEW_H;
-            g_WindowSettings = &settings;
-            WindowDesc::Init(desc, L"Bench Window Class", L"Bench", VIEW_W, VIEW_H);
-            CreateGameWindow(Platform::GetModuleHandleW(nullptr), window, dc, context, desc);
-            std::string version;
-            if (!InitGlew(version))
-            {
-                error = "GLEW did not load";
-                return;
-            }
             renderer = std::make_unique<Renderer2D>();
             target = std::make_unique<FrameBuffer>(VIEW_W, VIEW_H);
             for (int i = 0; i < MAX_TEXTURES; ++i)
