@@ -127,6 +127,8 @@ void PhysicsSystem::Update()
         body.Position() = transform.GetGlobalPosition();
         body.Rotation() = transform.GetGlobalRotation();
         body.Scale() = transform.GetGlobalScale();
+        // The body's matrix is built from the transform's global fields: their world matrix.
+        body.Transform.ShareLocalMatrix(transform);
         body.ComputeMass();
     }
     if (!paused)
@@ -173,9 +175,7 @@ void PhysicsSystem::Update()
             MathLib::Vector3DSquareDistance(body.Scale(), transform.GetGlobalScale()) > FLT_EPSILON;
         // The setters mark the transform on their own terms; a body that did not move leaves it unmarked.
         const bool wasDirty = transform.dirty;
-        transform.SetGlobalPosition(body.Position(), true);
-        transform.SetGlobalRotation(body.Rotation());
-        transform.SetGlobalScale(body.Scale());
+        transform.SetGlobalTransform(body.Position(), body.Rotation(), body.Scale());
         transform.dirty = wasDirty || changed;
     }
 }
