@@ -9,6 +9,7 @@
 #include "GameComponents/Graphics/cLights.h"
 #include "Serialization/Serializer.h"
 #include "Support/ComponentJsonText.h"
+#include "Support/FloatBits.h"
 
 #include <gtest/gtest.h>
 #include <rttr/type>
@@ -76,6 +77,131 @@ TEST(TransformSetters, KeepLocalAndGlobalInStep)
     EXPECT_EQ(reset.globalPosition, Vector3D(0, 0, 1));
     EXPECT_EQ(reset.localPosition, Vector3D(4, 4, 1));
     EXPECT_FALSE(reset.resetGlobal);
+}
+
+namespace
+{
+    void ExpectSameBits(const cTransform& a, const cTransform& b)
+    {
+        using TestSupport::FloatBits;
+        for (int i = 0; i < 9; ++i)
+        {
+            EXPECT_EQ(FloatBits(a.worldMatrix.m[i]), FloatBits(b.worldMatrix.m[i])) << "world " << i;
+            EXPECT_EQ(FloatBits(a.localMatrix.m[i]), FloatBits(b.localMatrix.m[i])) << "local " << i;
+        }
+        const auto expectVector = [](const Vector3D& u, const Vector3D& w, const char* what) {
+            EXPECT_EQ(FloatBits(u.x), FloatBits(w.x)) << what;
+            EXPECT_EQ(FloatBits(u.y), FloatBits(w.y)) << what;
+            EXPECT_EQ(FloatBits(u.z), FloatBits(w.z)) << what;
+        };
+        expectVector(a.globalPosition, b.globalPosition, "global position");
+        expectVector(a.localPosition, b.localPosition, "local position");
+        expectVector(a.globalScale, b.globalScale, "global scale");
+        expectVector(a.localScale, b.localScale, "local scale");
+        EXPECT_EQ(FloatBits(a.globalRotation), FloatBits(b.globalRotation));
+        EXPECT_EQ(FloatBits(a.localRotation), FloatBits(b.localRotation));
+        EXPECT_EQ(a.dirty, b.dirty);
+    }
+
+    // The matrices built afresh from the fields.
+    cTransform Rebuilt(const cTransform& t)
+    {
+        cTransform fresh;
+        fresh.globalPosition = t.globalPosition;
+        fresh.globalRotation = t.globalRotation;
+        fresh.globalScale = t.globalScale;
+        fresh.localPosition = t.localPosition;
+        fresh.localRotation = t.localRotation;
+        fresh.localScale = t.localScale;
+        fresh.RecomputeMatrices(true, true);
+        return fresh;
+    }
+}
+
+TEST(TransformSetters, OneGlobalWriteEqualsTheThreeSettersInTurn)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3D position;
+        float rotation;
+        Vector3D scale;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"unchanged", Vector3D(2, 3, 1), 0.5f, Vector3D(2, 1, 0)},
+        {"moved", Vector3D(2.5f, -3, 1), 0.5f, Vector3D(2, 1, 0)},
+        {"moved less than epsilon", Vector3D(2 + 1e-7f, 3, 1), 0.5f, Vector3D(2, 1, 0)},
+        {"turned", Vector3D(2, 3, 1), -1.25f, Vector3D(2, 1, 0)},
+        {"turned less than epsilon", Vector3D(2, 3, 1), 0.5f + 1e-8f, Vector3D(2, 1, 0)},
+        {"scaled", Vector3D(2, 3, 1), 0.5f, Vector3D(0.5f, 4, 0)},
+        {"scaled to zero", Vector3D(2, 3, 1), 0.5f, Vector3D(0, 0, 0)},
+        {"moved and scaled to zero", Vector3D(-1, 0, 1), 0.5f, Vector3D(0, 0, 0)},
+        {"not a number", Vector3D(nan, 3, 1), nan, Vector3D(2, nan, 0)},
+    };
+    for (const bool child : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (child ? ", child" : ", root"));
+            cTransform start;
+            start.SetGlobalPosition(Vector3D(2, 3, 1), true);
+            start.SetGlobalRotation(0.5f);
+            start.SetGlobalScale(Vector3D(2, 1, 0));
+            if (child) // local fields apart from the global ones
+            {
+                start.localPosition = Vector3D(0.25f, 1, 1);
+                start.localScale = Vector3D(1, 0.5f, 0);
+                start.RecomputeMatrices(false, true);
+            }
+            start.dirty = false;
+            start.worldMatrix.m[8] = 42.0f; // shows whether a matrix was left as it was
+            start.localMatrix.m[8] = 43.0f;
+
+            cTransform setters = start;
+            setters.SetGlobalPosition(c.position, true);
+            setters.SetGlobalRotation(c.rotation);
+            setters.SetGlobalScale(c.scale);
+            cTransform once = start;
+            once.SetGlobalTransform(c.position, c.rotation, c.scale);
+            ExpectSameBits(once, setters);
+        }
+}
+
+TEST(TransformSetters, UnchangedFieldsStillReplaceAMatrixWrittenFromOutside)
+{
+    cTransform t;
+    t.SetGlobalPosition(Vector3D(1, 2, 1), true);
+    t.SetGlobalScale(Vector3D(3, 1, 0));
+    const cTransform built = t;
+    ExpectSameBits(built, Rebuilt(built));
+    t.worldMatrix.m00 = 7.0f;
+    t.localMatrix.m12 = 8.0f;
+    t.SetGlobalScale(Vector3D(3, 1, 0)); // rebuilds even when nothing changed
+    ExpectSameBits(t, built);
+    t.worldMatrix.m00 = 7.0f;
+    t.RecomputeMatrices(true, false);
+    EXPECT_EQ(t.worldMatrix.m00, built.worldMatrix.m00);
+
+    // A body's transform takes the world matrix only when it is what its own fields build.
+    cTransform body;
+    body.localPosition = t.globalPosition;
+    body.localRotation = t.globalRotation;
+    body.localScale = t.globalScale;
+    body.ShareLocalMatrix(t);
+    body.RecomputeMatrices(false, true);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(TestSupport::FloatBits(body.localMatrix.m[i]), TestSupport::FloatBits(built.worldMatrix.m[i]));
+    t.worldMatrix.m01 = 5.0f;
+    cTransform other;
+    other.localPosition = t.globalPosition;
+    other.localScale = t.globalScale;
+    other.ShareLocalMatrix(t);
+    EXPECT_NE(other.localMatrix.m01, 5.0f);
+    other.localPosition.x += 1.0f;
+    t.worldMatrix = built.worldMatrix;
+    other.ShareLocalMatrix(t);
+    other.RecomputeMatrices(false, true);
+    EXPECT_EQ(other.localMatrix.m02, t.globalPosition.x + 1.0f) << "other fields: its own build";
 }
 
 TEST_F(ComponentJson, TransformReadsOnlyThePresentKeys)

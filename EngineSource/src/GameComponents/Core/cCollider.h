@@ -2,11 +2,11 @@
 // A collision shape with the contacts of the last detection pass.
 
 #include "Architecture/ECS/ComponentStorage.h"
+#include "GameComponents/Core/ContactMap.h"
 #include "Math/Vector3D.h"
 
 #include <array>
 #include <string>
-#include <unordered_map>
 
 class cRigidBody;
 
@@ -76,7 +76,7 @@ public:
     bool isTrigger = false;
     Entity entityID = 0;
     // Other entity -> contact normal pointing from that entity's collider toward this one.
-    std::unordered_map<Entity, MathLib::Vector3D> contactMap;
+    ContactMap contactMap;
     // Run-time: bad-data reports already made for this collider (one line each).
     std::uint8_t reported = 0;
 

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -19,6 +20,19 @@ namespace
         MathLib::Matrix3x3Scale(s, scale);
         return t * r * s;
     }
+
+    // Bit for bit: the matrix build is a pure function of its fields' bits (NaN and -0 included).
+    template <class T>
+    bool SameBits(const T& a, const T& b)
+    {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+
+    bool SameFields(const MathLib::Vector3D& p1, float r1, const MathLib::Vector3D& s1, const MathLib::Vector3D& p2,
+                    float r2, const MathLib::Vector3D& s2)
+    {
+        return SameBits(p1, p2) && SameBits(r1, r2) && SameBits(s1, s2);
+    }
 }
 
 cTransform::cTransform()
@@ -28,12 +42,60 @@ cTransform::cTransform()
     MathLib::Matrix3x3Identity(worldMatrix);
 }
 
-void cTransform::RecomputeMatrices(bool global, bool local)
+bool cTransform::MatrixSource::Matches(const MathLib::Vector3D& p, float r, const MathLib::Vector3D& s,
+                                       const MathLib::Matrix3x3& current) const
+{
+    return known && SameFields(p, r, s, position, rotation, scale) && SameBits(current, built);
+}
+
+void cTransform::MatrixSource::Rebuild(MathLib::Matrix3x3& matrix, const MathLib::Vector3D& p, float r,
+                                       const MathLib::Vector3D& s)
+{
+    if (Matches(p, r, s, matrix))
+        return;
+    matrix = BuildTRS(p, r, s);
+    position = p;
+    rotation = r;
+    scale = s;
+    built = matrix;
+    known = true;
+}
+
+cTransform::Fields cTransform::CurrentFields() const
+{
+    return Fields{globalPosition, globalScale, localPosition, localScale, globalRotation, localRotation};
+}
+
+void cTransform::Rebuild(bool global, bool local, const Fields& from)
 {
     if (global)
-        worldMatrix = BuildTRS(globalPosition, globalRotation, globalScale);
-    if (local)
-        localMatrix = BuildTRS(localPosition, localRotation, localScale);
+        _worldSource.Rebuild(worldMatrix, from.globalPosition, from.globalRotation, from.globalScale);
+    if (!local)
+        return;
+    // A root entity's local fields are its global ones: the same build.
+    if (global && SameFields(from.localPosition, from.localRotation, from.localScale, from.globalPosition,
+                             from.globalRotation, from.globalScale))
+    {
+        localMatrix = worldMatrix;
+        _localSource = _worldSource;
+    }
+    else
+        _localSource.Rebuild(localMatrix, from.localPosition, from.localRotation, from.localScale);
+}
+
+void cTransform::RecomputeMatrices(bool global, bool local)
+{
+    Rebuild(global, local, CurrentFields());
+}
+
+void cTransform::ShareLocalMatrix(const cTransform& from)
+{
+    if (!from._worldSource.Matches(from.globalPosition, from.globalRotation, from.globalScale, from.worldMatrix) ||
+        !SameFields(localPosition, localRotation, localScale, from.globalPosition, from.globalRotation,
+                    from.globalScale))
+        return;
+    localMatrix = from.worldMatrix;
+    _localSource = from._worldSource;
 }
 
 namespace
@@ -96,6 +158,32 @@ void cTransform::SetGlobalScale(const MathLib::Vector3D& s)
         RecomputeMatrices(true, true);
         dirty = true;
     }
+}
+
+void cTransform::SetGlobalTransform(const MathLib::Vector3D& p, float r, const MathLib::Vector3D& s)
+{
+    // Each setter that rebuilds does so from the fields of its moment; the last of them decides
+    // the matrices.
+    Fields last{};
+    bool rebuild = false;
+    const auto rebuilt = [&] {
+        rebuild = true;
+        last = CurrentFields();
+    };
+    if (MoveGlobalPosition(*this, p, true))
+        rebuilt();
+    if (TurnGlobalRotation(*this, r))
+    {
+        dirty = true;
+        rebuilt();
+    }
+    if (ScaleGlobalScale(*this, s))
+    {
+        dirty = true;
+        rebuilt();
+    }
+    if (rebuild)
+        Rebuild(true, true, last);
 }
 
 void cTransform::SetLocalPosition(const MathLib::Vector3D& p)

@@ -11,7 +11,8 @@ class cTransform : public Component
 public:
     cTransform();
 
-    // Rebuilds worldMatrix (global) and/or localMatrix (local) from the fields.
+    // Rebuilds worldMatrix (global) and/or localMatrix (local) from the fields. A matrix that
+    // still holds what the same fields built last time is left as it is.
     void RecomputeMatrices(bool global, bool local);
 
     MathLib::Vector3D GetGlobalPosition() const { return globalPosition; }
@@ -22,6 +23,12 @@ public:
     void SetGlobalPosition(const MathLib::Vector3D& p, bool moveLocal = true);
     void SetGlobalRotation(float r); // radians
     void SetGlobalScale(const MathLib::Vector3D& s);
+    // SetGlobalPosition (moving the local position), SetGlobalRotation and SetGlobalScale in
+    // turn, with the same fields and matrices, rebuilding the matrices at most once.
+    void SetGlobalTransform(const MathLib::Vector3D& p, float r, const MathLib::Vector3D& s);
+    // When `from`'s world matrix is the one its global fields build and those equal this
+    // transform's local fields, takes it as the local matrix (the matrix a rebuild would give).
+    void ShareLocalMatrix(const cTransform& from);
     void SetLocalPosition(const MathLib::Vector3D& p);
     void SetLocalRotation(float r); // radians
     void SetLocalScale(const MathLib::Vector3D& s);
@@ -39,6 +46,30 @@ public:
     MathLib::Vector3D globalPosition{0.0f, 0.0f, 1.0f};
     MathLib::Vector3D globalScale{1.0f, 1.0f, 0.0f};
     float globalRotation = 0.0f;
+
+private:
+    // The fields a matrix was last built from, and what they built.
+    struct MatrixSource
+    {
+        MathLib::Vector3D position, scale;
+        float rotation = 0.0f;
+        MathLib::Matrix3x3 built;
+        bool known = false;
+
+        bool Matches(const MathLib::Vector3D& p, float r, const MathLib::Vector3D& s,
+                     const MathLib::Matrix3x3& current) const;
+        // Builds matrix from the fields unless it holds what they built last time.
+        void Rebuild(MathLib::Matrix3x3& matrix, const MathLib::Vector3D& p, float r, const MathLib::Vector3D& s);
+    };
+    MatrixSource _worldSource, _localSource;
+
+    struct Fields
+    {
+        MathLib::Vector3D globalPosition, globalScale, localPosition, localScale;
+        float globalRotation, localRotation;
+    };
+    Fields CurrentFields() const;
+    void Rebuild(bool global, bool local, const Fields& from);
 };
 
 DECLARE_COMPONENT(cTransform);

@@ -269,16 +269,25 @@ void BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tre
     auto& found = scratch.unordered;
     found.clear();
     std::uint32_t maxSlot = 0;
+    auto& hits = scratch.hits;
+    hits.resize(intervals.size());
     for (std::size_t i = 0; i < intervals.size(); ++i)
     {
         const BroadPhaseScratch::Interval& p = intervals[i];
+        // Without branches on the outcome (most candidates fail and would be mispredicted):
+        // every candidate is written, and the count moves past the ones that pass.
+        std::size_t hitCount = 0;
         for (std::size_t j = i + 1; j < intervals.size() && intervals[j].lo <= p.hi; ++j)
         {
             const BroadPhaseScratch::Interval& q = intervals[j];
-            if (!(p.minX <= q.maxX && q.minX <= p.maxX && p.minY <= q.maxY && q.minY <= p.maxY))
-                continue;
-            if (p.entity == q.entity)
-                continue;
+            const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minY <= q.maxY) & (q.minY <= p.maxY) &
+                             (p.entity != q.entity);
+            hits[hitCount] = static_cast<std::uint32_t>(j);
+            hitCount += hit;
+        }
+        for (std::size_t h = 0; h < hitCount; ++h)
+        {
+            const BroadPhaseScratch::Interval& q = intervals[hits[h]];
             cCollider* first = colliders[p.entity < q.entity ? p.index : q.index];
             cCollider* second = colliders[p.entity < q.entity ? q.index : p.index];
             const ColliderPair pair{first, second, slot(first), slot(second)};

@@ -92,6 +92,7 @@ struct BroadPhaseScratch
     };
     std::vector<Interval> intervals;
     std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> hits; // of one interval's scan
     std::vector<ColliderPair> unordered;
     std::vector<std::uint32_t> counts;
 };

@@ -23,6 +23,8 @@ namespace
 
     // Polygons with fewer than three vertices have no area and never collide.
     constexpr std::uint32_t MIN_POLYGON_VERTICES = 3;
+    // A lever arm component below this squares (times a unit tangent) to a finite float.
+    constexpr float MAX_ARM = 1e18f;
 
     void OnePoint(CollisionContact& contact, const cCollider& a, const cCollider& b, const Vector3D& position,
                   const Vector3D& normal, float penetration)
@@ -55,79 +57,116 @@ namespace
     const MaterialData& MaterialOf(const Collision::SolverBody& body) { return body.materialData; }
 
     // Velocity of a body's point at lever arm r (a non-rotating body's spin counts as 0).
-    template <class Body>
+    template <bool Turns, class Body>
     Vector3D PointVelocity(const Body& body, const Vector3D& r)
     {
-        return Rotates(body) ? VelocityOf(body) + Vector3DCrossScalar(SpinOf(body), r) : VelocityOf(body);
+        return Turns && Rotates(body) ? VelocityOf(body) + Vector3DCrossScalar(SpinOf(body), r) : VelocityOf(body);
     }
 
-    template <class Body>
+    template <bool Turns, class Body>
     void ApplyImpulse(Body& a, Body& b, const Vector3D& rA, const Vector3D& rB, const Vector3D& impulse)
     {
         VelocityOf(a) -= impulse * MassOf(a).invMass;
         VelocityOf(b) += impulse * MassOf(b).invMass;
-        if (Rotates(a))
+        if (Turns && Rotates(a))
             SpinOf(a) -= Vector3DCross2D(rA, impulse) * MassOf(a).invInertia;
-        if (Rotates(b))
+        if (Turns && Rotates(b))
             SpinOf(b) += Vector3DCross2D(rB, impulse) * MassOf(b).invInertia;
     }
 
     template <class Body>
-    void Resolve(Body& a, Body& b, CollisionContact& contact, float dt)
+    Collision::ContactConstants Prepare(const Body& a, const Body& b, const CollisionContact& contact, float dt)
     {
         using namespace Collision;
-        const float s = MassOf(a).invMass + MassOf(b).invMass;
-        if (std::fabs(s) <= DEGENERATE_MASS)
+        ContactConstants k;
+        k.s = MassOf(a).invMass + MassOf(b).invMass;
+        k.degenerate = std::fabs(k.s) <= DEGENERATE_MASS;
+        if (k.degenerate)
+            return k;
+        k.turns = Rotates(a) || Rotates(b);
+        k.iA = Rotates(a) ? MassOf(a).invInertia : 0.0f;
+        k.iB = Rotates(b) ? MassOf(b).invInertia : 0.0f;
+        k.bounce = 1.0f + std::min(MaterialOf(a).restitution, MaterialOf(b).restitution);
+        k.muStatic = (MaterialOf(a).frictionStatic + MaterialOf(b).frictionStatic) / 2.0f;
+        k.muDynamic = (MaterialOf(a).frictionDynamic + MaterialOf(b).frictionDynamic) / 2.0f;
+        k.count = std::min<std::uint32_t>(contact.pointCount, 2);
+        for (std::uint32_t i = 0; i < k.count; ++i)
+        {
+            const ContactPoint& point = contact.points[i];
+            ContactConstants::Point& p = k.points[i];
+            p.rA = point.position - PositionOf(a);
+            p.rB = point.position - PositionOf(b);
+            p.rAn = Vector3DCross2D(p.rA, point.normal);
+            p.rBn = Vector3DCross2D(p.rB, point.normal);
+            p.bias = std::max(point.penetration - PENETRATION_SLOP, 0.0f) * BIAS_FACTOR / dt;
+            p.normalMass = p.rAn * p.rAn * k.iA + k.s + p.rBn * p.rBn * k.iB;
+        }
+        const auto bounded = [](const Vector3D& arm) { return std::fabs(arm.x) < MAX_ARM && std::fabs(arm.y) < MAX_ARM; };
+        k.tangentMassIsS = !k.turns;
+        for (std::uint32_t i = 0; i < k.count; ++i)
+            k.tangentMassIsS = k.tangentMassIsS && bounded(k.points[i].rA) && bounded(k.points[i].rB);
+        return k;
+    }
+
+    // Turns false is for two bodies that do not rotate: their spin terms drop out.
+    template <bool Turns, class Body>
+    void Resolve(Body& a, Body& b, CollisionContact& contact, const Collision::ContactConstants& k)
+    {
+        using namespace Collision;
+        if (k.degenerate)
         {
             VelocityOf(a) = Vector3D();
             VelocityOf(b) = Vector3D();
             return;
         }
-        const float iA = Rotates(a) ? MassOf(a).invInertia : 0.0f;
-        const float iB = Rotates(b) ? MassOf(b).invInertia : 0.0f;
-        const float e = std::min(MaterialOf(a).restitution, MaterialOf(b).restitution);
-        const float muStatic = (MaterialOf(a).frictionStatic + MaterialOf(b).frictionStatic) / 2.0f;
-        const float muDynamic = (MaterialOf(a).frictionDynamic + MaterialOf(b).frictionDynamic) / 2.0f;
-        const std::uint32_t count = std::min<std::uint32_t>(contact.pointCount, 2);
-
-        for (std::uint32_t i = 0; i < count; ++i)
+        for (std::uint32_t i = 0; i < k.count; ++i)
         {
             ContactPoint& point = contact.points[i];
+            const ContactConstants::Point& p = k.points[i];
             const Vector3D& normal = point.normal;
-            const Vector3D rA = point.position - PositionOf(a);
-            const Vector3D rB = point.position - PositionOf(b);
 
-            Vector3D rv = PointVelocity(b, rB) - PointVelocity(a, rA);
+            Vector3D rv = PointVelocity<Turns>(b, p.rB) - PointVelocity<Turns>(a, p.rA);
             const float vn = Vector3DDotProduct(rv, normal);
             if (vn > 0.0f)
                 break; // separating: the rest of this contact waits for the next pass
 
-            const float rAn = Vector3DCross2D(rA, normal);
-            const float rBn = Vector3DCross2D(rB, normal);
-            const float bias = std::max(point.penetration - PENETRATION_SLOP, 0.0f) * BIAS_FACTOR / dt;
-            const float j = (bias - (1.0f + e) * vn) / (rAn * rAn * iA + s + rBn * rBn * iB) + point.normalImpulse;
+            const float j = (p.bias - k.bounce * vn) / p.normalMass + point.normalImpulse;
             const float accumulated = std::max(j, 0.0f);
             const float dn = accumulated - point.normalImpulse;
             point.normalImpulse = accumulated;
-            ApplyImpulse(a, b, rA, rB, normal * dn);
+            ApplyImpulse<Turns>(a, b, p.rA, p.rB, normal * dn);
 
-            rv = PointVelocity(b, rB) - PointVelocity(a, rA);
+            rv = PointVelocity<Turns>(b, p.rB) - PointVelocity<Turns>(a, p.rA);
             Vector3D t = rv - normal * Vector3DDotProduct(rv, normal);
             const float tangentLength = Vector3DLength(t);
             if (tangentLength < FRICTION_THRESHOLD)
                 continue;
             t = t / tangentLength;
             const float vt = Vector3DDotProduct(rv, t);
-            const float rAt = Vector3DCross2D(rA, t);
-            const float rBt = Vector3DCross2D(rB, t);
-            const float jt = -vt / (rAt * rAt * iA + s + rBt * rBt * iB) + point.tangentImpulse;
-            const float limit = muStatic * point.normalImpulse;
+            float tangentMass = k.s;
+            if (Turns || !k.tangentMassIsS)
+            {
+                const float rAt = Vector3DCross2D(p.rA, t);
+                const float rBt = Vector3DCross2D(p.rB, t);
+                tangentMass = rAt * rAt * k.iA + k.s + rBt * rBt * k.iB;
+            }
+            const float jt = -vt / tangentMass + point.tangentImpulse;
+            const float limit = k.muStatic * point.normalImpulse;
             const float clamped = std::max(-limit, std::min(jt, limit));
             const float dtan = clamped - point.tangentImpulse;
             point.tangentImpulse = clamped;
-            const Vector3D friction = muStatic * dn > std::fabs(dtan) ? t * dtan : t * (-dn * muDynamic);
-            ApplyImpulse(a, b, rA, rB, friction);
+            const Vector3D friction = k.muStatic * dn > std::fabs(dtan) ? t * dtan : t * (-dn * k.muDynamic);
+            ApplyImpulse<Turns>(a, b, p.rA, p.rB, friction);
         }
+    }
+
+    template <class Body>
+    void Resolve(Body& a, Body& b, CollisionContact& contact, const Collision::ContactConstants& k)
+    {
+        if (k.turns)
+            Resolve<true>(a, b, contact, k);
+        else
+            Resolve<false>(a, b, contact, k);
     }
 }
 
@@ -429,12 +468,18 @@ namespace Collision
 
     void ResolveContact(cRigidBody& a, cRigidBody& b, CollisionContact& contact, float dt)
     {
-        Resolve(a, b, contact, dt);
+        Resolve(a, b, contact, Prepare(a, b, contact, dt));
     }
 
-    void ResolveContact(SolverBody& a, SolverBody& b, CollisionContact& contact, float dt)
+    void ResolveContact(SolverBody& a, SolverBody& b, CollisionContact& contact, const ContactConstants& constants)
     {
-        Resolve(a, b, contact, dt);
+        Resolve(a, b, contact, constants);
+    }
+
+    ContactConstants ContactConstants::Of(const SolverBody& a, const SolverBody& b, const CollisionContact& contact,
+                                          float dt)
+    {
+        return Prepare(a, b, contact, dt);
     }
 
     SolverBody SolverBody::Of(const cRigidBody& body)

@@ -83,10 +83,39 @@ namespace Collision
         static SolverBody Of(const cRigidBody& body);
     };
 
+    // What a contact's impulse passes read that stays the same from pass to pass: positions,
+    // masses and materials do not change while the passes run. Worked out once per step, by the
+    // arithmetic each pass would repeat.
+    struct ContactConstants
+    {
+        struct Point
+        {
+            MathLib::Vector3D rA, rB; // lever arms from the bodies' positions
+            float rAn, rBn; // the lever arms across the normal
+            float bias; // velocity of the positional bias
+            float normalMass; // the normal impulse's denominator
+        };
+        std::array<Point, 2> points;
+        std::uint32_t count = 0; // points resolved
+        float s = 0.0f; // sum of the inverse masses
+        float iA = 0.0f, iB = 0.0f; // inverse inertias, 0 for a body that does not turn
+        float bounce = 0.0f; // 1 + restitution
+        float muStatic = 0.0f, muDynamic = 0.0f;
+        bool degenerate = false; // no mass to share the impulse between
+        bool turns = false; // either body turns
+        // Neither body turns and every lever arm is below 1e18: the spin terms of the tangent
+        // impulse's denominator are exactly +0 (a squared arm stays finite), so it equals s.
+        bool tangentMassIsS = false;
+
+        static ContactConstants Of(const SolverBody& bodyA, const SolverBody& bodyB, const CollisionContact& contact,
+                                   float dt);
+    };
+
     // One pass of the impulse solver over one contact (bodyA is the contact's entityA).
     void ResolveContact(cRigidBody& bodyA, cRigidBody& bodyB, CollisionContact& contact, float dt);
-    // The same on gathered copies, with the same arithmetic.
-    void ResolveContact(SolverBody& bodyA, SolverBody& bodyB, CollisionContact& contact, float dt);
+    // The same on gathered copies, with the contact's constants of this step.
+    void ResolveContact(SolverBody& bodyA, SolverBody& bodyB, CollisionContact& contact,
+                        const ContactConstants& constants);
     // Moves the bodies apart along the first point's normal, once per step.
     void CorrectPositions(cRigidBody& bodyA, cRigidBody& bodyB, const CollisionContact& contact);
 }

@@ -127,6 +127,8 @@ void PhysicsSystem::Update()
         body.Position() = transform.GetGlobalPosition();
         body.Rotation() = transform.GetGlobalRotation();
         body.Scale() = transform.GetGlobalScale();
+        // The body's matrix is built from the transform's global fields: their world matrix.
+        body.Transform.ShareLocalMatrix(transform);
         body.ComputeMass();
     }
     if (!paused)
@@ -173,9 +175,7 @@ void PhysicsSystem::Update()
             MathLib::Vector3DSquareDistance(body.Scale(), transform.GetGlobalScale()) > FLT_EPSILON;
         // The setters mark the transform on their own terms; a body that did not move leaves it unmarked.
         const bool wasDirty = transform.dirty;
-        transform.SetGlobalPosition(body.Position(), true);
-        transform.SetGlobalRotation(body.Rotation());
-        transform.SetGlobalScale(body.Scale());
+        transform.SetGlobalTransform(body.Position(), body.Rotation(), body.Scale());
         transform.dirty = wasDirty || changed;
     }
 }
@@ -191,12 +191,17 @@ void PhysicsSystem::Solve(float dt)
         _solverBodies.push_back(Collision::SolverBody::Of(*bodyMap[e]));
     }
     _contactBodies.clear();
+    _contactConstants.clear();
     for (const CollisionContact& contact : contacts)
-        _contactBodies.emplace_back(_solverIndex[contact.entityA], _solverIndex[contact.entityB]);
+    {
+        const std::uint32_t a = _solverIndex[contact.entityA], b = _solverIndex[contact.entityB];
+        _contactBodies.emplace_back(a, b);
+        _contactConstants.push_back(Collision::ContactConstants::Of(_solverBodies[a], _solverBodies[b], contact, dt));
+    }
     for (std::uint64_t pass = 0; pass < iterations; ++pass)
         for (std::size_t k = 0; k < contacts.size(); ++k)
             Collision::ResolveContact(_solverBodies[_contactBodies[k].first], _solverBodies[_contactBodies[k].second],
-                                      contacts[k], dt);
+                                      contacts[k], _contactConstants[k]);
     for (std::size_t i = 0; i < gathered.size(); ++i)
     {
         cRigidBody& body = *bodyMap[gathered[i]];

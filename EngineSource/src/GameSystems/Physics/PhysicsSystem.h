@@ -70,5 +70,6 @@ private:
     std::vector<Collision::SolverBody> _solverBodies; // in gathered order
     std::vector<std::uint32_t> _solverIndex; // entity id -> index in _solverBodies
     std::vector<std::pair<std::uint32_t, std::uint32_t>> _contactBodies; // per contact
+    std::vector<Collision::ContactConstants> _contactConstants; // per contact
 
 };
