@@ -370,12 +370,10 @@ bool MechanimSystem::StillQuiet(Entity entity, cMechanim& mechanim)
     if (entity >= _quiet.size())
         return false;
     const QuietTest& quiet = _quiet[entity];
-    if (!quiet.valid || quiet.graph != mechanim.graph || quiet.parameterStamp != mechanim.parameters.Stamp() ||
-        quiet.stateIndex != mechanim.currentStateIndex || mechanim.currentStateIndex >= mechanim.stateTimers.size())
-        return false;
-    // Timers are public: an armed edge or a running entry timer set from outside ends the rest.
-    const MechanimStateTimers& timers = mechanim.stateTimers[mechanim.currentStateIndex];
-    return timers.pendingEdge == -1 && timers.entryTimer <= 0.0f && quiet.generation == GenerationOf(*mechanim.graph);
+    // The timers need no look: they were at rest when the test found nothing, and only this
+    // system writes them (SetStateByIndex clears the armed edge of the state it leaves).
+    return quiet.valid && quiet.graph == mechanim.graph && quiet.parameterStamp == mechanim.parameters.Stamp() &&
+           quiet.stateIndex == mechanim.currentStateIndex && quiet.generation == GenerationOf(*mechanim.graph);
 }
 
 void MechanimSystem::Update()

@@ -44,8 +44,8 @@ public:
     void Set(std::size_t index, const MechanimParameter& parameter);
 
 private:
-    std::vector<MechanimParameter> _values;
     std::uint64_t _stamp = 0;
+    std::vector<MechanimParameter> _values;
 };
 
 class cMechanim : public Component
@@ -76,6 +76,20 @@ public:
     // its next update. An unknown name changes nothing.
     void SetAnimationGraph(std::string name);
 
+    // What the system reads of every entity each frame comes first, in one cache line.
+    std::uint32_t currentStateIndex = 0;
+    bool isSetUp = false;
+    AnimationGraph* graph = nullptr;       // owned by the graph manager
+    AnimState* currentState = nullptr;     // owned by the state manager
+    MechanimParameterList parameters; // parallel to the graph's parameter names
+    AnimState* anyState = nullptr;         // the graph's "Any State_<stem>.animstate" record
+    std::string currentStateName = " ";
+    std::string animGraphName = " ";
+
+private:
+    // Written by MechanimSystem alone, which relies on that to skip tests of machines at rest.
+    friend class MechanimSystem;
+
     // The timers of a state (grown on demand); called several times per entity and frame.
     MechanimStateTimers& TimersOf(std::uint32_t stateIndex)
     {
@@ -85,14 +99,6 @@ public:
     }
     MechanimStateTimers& CurrentTimers() { return TimersOf(currentStateIndex); }
 
-    std::string currentStateName = " ";
-    std::uint32_t currentStateIndex = 0;
-    std::string animGraphName = " ";
-    AnimationGraph* graph = nullptr;       // owned by the graph manager
-    AnimState* currentState = nullptr;     // owned by the state manager
-    AnimState* anyState = nullptr;         // the graph's "Any State_<stem>.animstate" record
-    MechanimParameterList parameters; // parallel to the graph's parameter names
-    bool isSetUp = false;
     // Run-time, per state index of the graph; not saved.
     std::vector<MechanimStateTimers> stateTimers;
 };
