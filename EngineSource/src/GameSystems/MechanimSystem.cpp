@@ -352,11 +352,13 @@ std::uint64_t MechanimSystem::CheckGeneration(const AnimationGraph& graph)
     {
         watched.checkedAt = _updates;
         if (watched.generation == 0 || !SameEdges(watched.edges, graph.graph.edges) ||
-            !SameConditions(watched.conditions, graph.edgeConditions) || watched.parameterTypes != graph.parameterTypes)
+            !SameConditions(watched.conditions, graph.edgeConditions) || watched.parameterTypes != graph.parameterTypes ||
+            watched.parameterNames != graph.parameterNames)
         {
             watched.edges = graph.graph.edges;
             watched.conditions = graph.edgeConditions;
             watched.parameterTypes = graph.parameterTypes;
+            watched.parameterNames = graph.parameterNames;
             watched.generation = ++_generations;
         }
     }

@@ -13,7 +13,7 @@
 //
 // A test that found no holding edge and changed nothing is not repeated while the entity's
 // state, its parameters (their stamp) and its graph's edges, conditions and parameter types
-// stay as they were: it would find the same.
+// and names stay as they were: it would find the same.
 
 #include "Architecture/ECS/ComponentStorage.h"
 #include "Architecture/ECS/ComponentTypes.h"
@@ -118,11 +118,12 @@ private:
         std::vector<DirectedGraph::Edge> edges;
         std::vector<std::vector<EdgeCondition>> conditions;
         std::vector<std::int32_t> parameterTypes;
+        std::vector<std::string> parameterNames; // trigger consumption goes by name
         std::uint64_t generation = 0;
         std::uint64_t checkedAt = 0; // update count
     };
     bool StillQuiet(Entity entity, cMechanim& mechanim);
-    // A number that changes whenever the graph's edges, conditions or parameter types do.
+    // A number that changes whenever the graph's edges, conditions or parameters do.
     std::uint64_t GenerationOf(const AnimationGraph& graph)
     {
         return &graph == _lastGraph ? _lastGeneration : CheckGeneration(graph);
