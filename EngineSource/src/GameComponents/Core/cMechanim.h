@@ -76,7 +76,7 @@ public:
     // its next update. An unknown name changes nothing.
     void SetAnimationGraph(std::string name);
 
-    // What the system reads of every entity each frame comes first, in one cache line.
+    // What the system reads of every entity each frame comes first, together (one or two cache lines).
     std::uint32_t currentStateIndex = 0;
     bool isSetUp = false;
     AnimationGraph* graph = nullptr;       // owned by the graph manager
