@@ -295,3 +295,54 @@ TEST_F(StateMachine, BadGraphDataFailsWithOneLineAndNoSwitch)
         world().DestroyEntity(e, false);
     }
 }
+
+TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(cMechanim&, AnimationGraph&);
+        const char* expectedState; // within 8 updates after the change; Idle rests on all of them
+    };
+    const Case cases[] = {
+        {"condition value edited in place", [](cMechanim&, AnimationGraph& g) { g.edgeConditions[3][2].SetInt(0); }, "Talk"},
+        {"comparator edited in place", [](cMechanim&, AnimationGraph& g) { g.edgeConditions[0][0].comparator = 5; }, "Walk"},
+        {"edge added by the editor",
+         [](cMechanim&, AnimationGraph& g) {
+             g.graph.AddEdge(1, 4);
+             g.edgeConditions.push_back(g.edgeConditions[0]);
+             g.edgeConditions.back()[0].comparator = 5;
+         },
+         "Wave"},
+        {"state set from outside", [](cMechanim& m, AnimationGraph&) { m.SetStateByIndex(3); }, "Idle"},
+        {"parameter set", [](cMechanim& m, AnimationGraph&) { m.SetInt("Mood", 2); }, "Talk"},
+        {"trigger set", [](cMechanim& m, AnimationGraph&) { m.SetTrigger("Wave", 1); }, "Wave"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationGraph* graph = assets.graphs.GetGraph("Villager.animgraph");
+        const AnimationGraph saved = *graph;
+        AnimState& idle = *assets.states.GetState("Idle.animstate");
+        const AnimState savedIdle = idle;
+        // Timings for the edge the editor adds.
+        for (std::vector<float>* list : {&idle.exitTimes, &idle.entryWaits, &idle.transitionDelays, &idle.clipStartTimes})
+            list->resize(graph->graph.edges.size() + 1, 0.0f);
+
+        const Entity e = Make();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(Tick(e), "Idle");
+        Machine(e).SetBool("Walking", false); // the value it holds: still at rest
+        Machine(e).SetFloat("Speed", 0.75f);  // read by Talk's edge only
+        ASSERT_EQ(Tick(e), "Idle");
+        c.change(Machine(e), *graph);
+        std::string state;
+        for (int i = 0; i < 8 && state != c.expectedState; ++i)
+            state = Tick(e);
+        EXPECT_EQ(state, c.expectedState);
+
+        *graph = saved;
+        idle = savedIdle;
+        world().DestroyEntity(e, false);
+    }
+}

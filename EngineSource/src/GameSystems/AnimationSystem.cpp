@@ -85,6 +85,24 @@ void AnimationSystem::Update()
     }
 }
 
+void AnimationSystem::ReportBadClip(Entity entity, const cAnimation& animation, const cSprite& sprite, Fault fault)
+{
+    if (entity < _reported.size() && (_reported[entity] & fault) != 0)
+        return;
+    const std::size_t frames = animation.clip->frameTimings.size();
+    const std::size_t rectangles = sprite.SpriteMeta->uvFrames.size();
+    if (fault == NO_FRAMES)
+        Report(entity, NO_FRAMES, "clip \"" + animation.animationDataName + "\" or its sprite has no frames; it does not play.");
+    else if (fault == TOO_FEW_RECTANGLES)
+        Report(entity, TOO_FEW_RECTANGLES,
+               "clip \"" + animation.animationDataName + "\" has " + std::to_string(frames) + " frames but sprite \"" +
+                   sprite.SpriteMetaName + "\" only " + std::to_string(rectangles) + " rectangles; it does not play.");
+    else
+        Report(entity, FRAME_OUT_OF_RANGE,
+               "frame counter " + std::to_string(animation.frameCounter) + " is outside clip \"" + animation.animationDataName +
+                   "\" (" + std::to_string(std::min<std::size_t>(frames, INT32_MAX)) + " frames); it does not play.");
+}
+
 void AnimationSystem::Step(Entity entity, cAnimation& animation, cSprite& sprite, float step)
 {
     const AnimMetaDataType& clip = *animation.clip;
@@ -92,24 +110,11 @@ void AnimationSystem::Step(Entity entity, cAnimation& animation, cSprite& sprite
     const std::vector<UVRectangle>& rectangles = sprite.SpriteMeta->uvFrames;
     const std::int32_t frames = static_cast<std::int32_t>(std::min<std::size_t>(timings.size(), INT32_MAX));
     if (frames == 0 || rectangles.empty())
-    {
-        Report(entity, NO_FRAMES, "clip \"" + animation.animationDataName + "\" or its sprite has no frames; it does not play.");
-        return;
-    }
+        return ReportBadClip(entity, animation, sprite, NO_FRAMES);
     if (timings.size() > rectangles.size())
-    {
-        Report(entity, TOO_FEW_RECTANGLES,
-               "clip \"" + animation.animationDataName + "\" has " + std::to_string(timings.size()) + " frames but sprite \"" +
-                   sprite.SpriteMetaName + "\" only " + std::to_string(rectangles.size()) + " rectangles; it does not play.");
-        return;
-    }
+        return ReportBadClip(entity, animation, sprite, TOO_FEW_RECTANGLES);
     if (animation.frameCounter < 0 || animation.frameCounter >= frames)
-    {
-        Report(entity, FRAME_OUT_OF_RANGE,
-               "frame counter " + std::to_string(animation.frameCounter) + " is outside clip \"" + animation.animationDataName +
-                   "\" (" + std::to_string(frames) + " frames); it does not play.");
-        return;
-    }
+        return ReportBadClip(entity, animation, sprite, FRAME_OUT_OF_RANGE);
 
     if (animation.currentAnimationDuration > animation.totalDuration)
     {

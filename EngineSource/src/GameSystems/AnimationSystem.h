@@ -44,6 +44,8 @@ private:
     };
     // Writes the line once per entity and fault.
     void Report(Entity entity, Fault fault, const std::string& message);
+    // Kept out of Step, which runs for every entity and frame: the line is built only when written.
+    [[gnu::cold]] void ReportBadClip(Entity entity, const cAnimation& animation, const cSprite& sprite, Fault fault);
 
     World* _world = nullptr;
     std::array<std::uint8_t, MAX_ENTITIES> _reported{};

@@ -141,7 +141,8 @@ bool MechanimSystem::SetUp(Entity entity, cMechanim& component)
         return false;
 
     mechanim->graph = graph;
-    mechanim->parameters.clear();
+    std::vector<MechanimParameter> parameters;
+    parameters.reserve(graph->parameterTypes.size());
     for (const std::int32_t type : graph->parameterTypes)
     {
         if (!MechanimParameter::IsKnownType(type))
@@ -153,8 +154,9 @@ bool MechanimSystem::SetUp(Entity entity, cMechanim& component)
         }
         MechanimParameter parameter;
         parameter.type = static_cast<std::uint8_t>(type);
-        mechanim->parameters.push_back(parameter);
+        parameters.push_back(parameter);
     }
+    mechanim->parameters.Assign(std::move(parameters));
     mechanim->stateTimers.assign(graph->stateNames.size(), MechanimStateTimers());
 
     const std::uint32_t start = graph->startingIndex;
@@ -309,12 +311,85 @@ bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t e
     return true;
 }
 
+namespace
+{
+    bool SameConditions(const std::vector<std::vector<EdgeCondition>>& a, const std::vector<std::vector<EdgeCondition>>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const std::vector<EdgeCondition>& x, const std::vector<EdgeCondition>& y) {
+                              return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                                                [](const EdgeCondition& c, const EdgeCondition& d) {
+                                                    return c.value == d.value && c.type == d.type &&
+                                                           c.comparator == d.comparator;
+                                                });
+                          });
+    }
+
+    bool SameEdges(const std::vector<DirectedGraph::Edge>& a, const std::vector<DirectedGraph::Edge>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const DirectedGraph::Edge& x, const DirectedGraph::Edge& y) {
+                              return x.from == y.from && x.to == y.to;
+                          });
+    }
+}
+
+std::uint64_t MechanimSystem::CheckGeneration(const AnimationGraph& graph)
+{
+    if (_lastWatched >= _watched.size() || _watched[_lastWatched].graph != &graph)
+    {
+        _lastWatched = 0;
+        while (_lastWatched < _watched.size() && _watched[_lastWatched].graph != &graph)
+            ++_lastWatched;
+        if (_lastWatched == _watched.size())
+        {
+            _watched.emplace_back();
+            _watched.back().graph = &graph;
+        }
+    }
+    WatchedGraph& watched = _watched[_lastWatched];
+    if (watched.checkedAt != _updates)
+    {
+        watched.checkedAt = _updates;
+        if (watched.generation == 0 || !SameEdges(watched.edges, graph.graph.edges) ||
+            !SameConditions(watched.conditions, graph.edgeConditions) || watched.parameterTypes != graph.parameterTypes ||
+            watched.parameterNames != graph.parameterNames)
+        {
+            watched.edges = graph.graph.edges;
+            watched.conditions = graph.edgeConditions;
+            watched.parameterTypes = graph.parameterTypes;
+            watched.parameterNames = graph.parameterNames;
+            watched.generation = ++_generations;
+        }
+    }
+    _lastGraph = &graph;
+    _lastGeneration = watched.generation;
+    return watched.generation;
+}
+
+bool MechanimSystem::StillQuiet(Entity entity, cMechanim& mechanim)
+{
+    if (entity >= _quiet.size())
+        return false;
+    const QuietTest& quiet = _quiet[entity];
+    // The timers need no look: they were at rest when the test found nothing, and only this
+    // system writes them (SetStateByIndex clears the armed edge of the state it leaves).
+    return quiet.valid && quiet.graph == mechanim.graph && quiet.parameterStamp == mechanim.parameters.Stamp() &&
+           quiet.stateIndex == mechanim.currentStateIndex && quiet.generation == GenerationOf(*mechanim.graph);
+}
+
 void MechanimSystem::Update()
 {
     if (_world != nullptr)
     {
         const float frameTime = FrameTimer::GetDeltaTime();
         ReachStorages();
+        ++_updates;
+        _lastGraph = nullptr;
+        // Graphs nobody ran in the last update are compared afresh when they come back.
+        _watched.erase(std::remove_if(_watched.begin(), _watched.end(),
+                                      [this](const WatchedGraph& w) { return w.checkedAt + 1 < _updates; }),
+                       _watched.end());
         const bool firstPausedUpdate = paused && !_lastUpdatePaused.load();
         for (const Entity entity : entities)
         {
@@ -325,7 +400,7 @@ void MechanimSystem::Update()
                 mechanim->isSetUp = false;
             if (!mechanim->isSetUp)
                 SetUp(entity, *mechanim);
-            if (paused || mechanim->graph == nullptr || mechanim->currentState == nullptr)
+            if (paused || mechanim->graph == nullptr || mechanim->currentState == nullptr || StillQuiet(entity, *mechanim))
                 continue;
             UpdateEntity(entity, *mechanim, frameTime);
         }
@@ -338,6 +413,12 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     const AnimationGraph& graph = *mechanim.graph;
     _candidates.clear();
     _triggers.clear();
+    if (entity < _quiet.size())
+        _quiet[entity].valid = false;
+    const MechanimStateTimers& startTimers = mechanim.CurrentTimers();
+    const bool settled = startTimers.pendingEdge == -1 && startTimers.entryTimer <= 0.0f;
+    const std::uint64_t stampBefore = mechanim.parameters.Stamp();
+    bool held = false;
     std::int64_t chosen = 0;
     std::uint32_t leftAt = mechanim.currentStateIndex;
     // Looked up only when a state that waits for its clip has a holding edge.
@@ -365,6 +446,7 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
             const std::size_t e = static_cast<std::size_t>(edge);
             if (!EdgeHolds(entity, mechanim, e))
                 continue;
+            held = true;
             // A state that waits for its clip holds back edges with a delay of 0 or more.
             float delay = 0.0f;
             if (!Timing(entity, mechanim, &AnimState::transitionDelays, e, false, delay))
@@ -394,12 +476,20 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
         for (std::size_t i = 0; i < graph.parameterNames.size() && i < mechanim.parameters.size() && i <= m; ++i)
             if ((i == m || graph.parameterNames[i] == name) && mechanim.parameters[i].type == MECHANIM_TRIGGER)
             {
-                mechanim.parameters[i].SetTrigger(0);
+                MechanimParameter consumed = mechanim.parameters[i];
+                consumed.SetTrigger(0);
+                mechanim.parameters.Set(i, consumed);
                 break;
             }
     }
     if (_candidates.empty())
+    {
+        // Held edges wait on clips and timings; a trigger consumed from 1 or more changed the
+        // parameters (one consumed at 0 keeps the stamp).
+        if (settled && !held && mechanim.parameters.Stamp() == stampBefore && entity < _quiet.size())
+            _quiet[entity] = {mechanim.graph, GenerationOf(graph), stampBefore, mechanim.currentStateIndex, true};
         return;
+    }
 
     MechanimStateTimers& timers = mechanim.CurrentTimers();
     std::int64_t edge = timers.pendingEdge;

@@ -10,6 +10,10 @@
 // state records that every entity in a state shares. Bad data (a condition of the wrong type,
 // a missing condition list, timing lists shorter than the edges, a starting index or an edge
 // naming no state) makes the condition or transition fail, with one line per entity and fault.
+//
+// A test that found no holding edge and changed nothing is not repeated while the entity's
+// state, its parameters (their stamp) and its graph's edges, conditions and parameter types
+// and names stay as they were: it would find the same.
 
 #include "Architecture/ECS/ComponentStorage.h"
 #include "Architecture/ECS/ComponentTypes.h"
@@ -98,6 +102,34 @@ private:
                 bool anyStateFirst, float& out);
     void UpdateEntity(Entity entity, cMechanim& mechanim, float frameTime);
 
+    // What an entity's latest transition test read, when it found nothing to do.
+    struct QuietTest
+    {
+        const AnimationGraph* graph = nullptr;
+        std::uint64_t generation = 0;     // of the graph's contents
+        std::uint64_t parameterStamp = 0;
+        std::uint32_t stateIndex = 0;
+        bool valid = false;
+    };
+    // A graph's contents as the transition test reads them, compared once per update.
+    struct WatchedGraph
+    {
+        const AnimationGraph* graph = nullptr;
+        std::vector<DirectedGraph::Edge> edges;
+        std::vector<std::vector<EdgeCondition>> conditions;
+        std::vector<std::int32_t> parameterTypes;
+        std::vector<std::string> parameterNames; // trigger consumption goes by name
+        std::uint64_t generation = 0;
+        std::uint64_t checkedAt = 0; // update count
+    };
+    bool StillQuiet(Entity entity, cMechanim& mechanim);
+    // A number that changes whenever the graph's edges, conditions or parameters do.
+    std::uint64_t GenerationOf(const AnimationGraph& graph)
+    {
+        return &graph == _lastGraph ? _lastGeneration : CheckGeneration(graph);
+    }
+    std::uint64_t CheckGeneration(const AnimationGraph& graph);
+
     // The paused state seen at the end of the latest update of any world's system.
     static std::atomic<bool> _lastUpdatePaused;
 
@@ -107,4 +139,12 @@ private:
     std::vector<std::int64_t> _edges;      // scratch for a graph whose edge index is out of date
     std::vector<std::int64_t> _candidates; // edges that passed, in order found
     std::vector<std::size_t> _triggers;    // graph parameter positions to consume
+    std::array<QuietTest, MAX_ENTITIES> _quiet{};
+    std::vector<WatchedGraph> _watched;
+    std::size_t _lastWatched = 0;
+    // The graph GenerationOf last answered for in this update, and its answer.
+    const AnimationGraph* _lastGraph = nullptr;
+    std::uint64_t _lastGeneration = 0;
+    std::uint64_t _updates = 0;
+    std::uint64_t _generations = 0;
 };

@@ -10,7 +10,8 @@ namespace SpriteFrames
 {
     void ApplyFrame(cSprite& sprite, const UVRectangle& frame)
     {
-        sprite.SetMinUV(frame.min);
+        // One rebuild of the corners for both.
+        sprite.MinUV = frame.min;
         sprite.SetMaxUV(frame.max);
     }
 

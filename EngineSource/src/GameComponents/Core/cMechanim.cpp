@@ -6,6 +6,8 @@
 
 #include <rttr/registration>
 
+#include <atomic>
+
 namespace
 {
     AnimState* FindState(const std::string& stateName)
@@ -14,17 +16,49 @@ namespace
         return states ? states->GetState(MechanimStateFileName(stateName)) : nullptr;
     }
 
-    // The component's parameter for the first graph parameter of that name and type.
-    MechanimParameter* FindTyped(cMechanim& mechanim, const std::string& name, std::uint8_t type)
+    // Position of the component's parameter for the first graph parameter of that name and
+    // type; the parameter count when there is none.
+    std::size_t FindTyped(const cMechanim& mechanim, const std::string& name, std::uint8_t type)
     {
+        const std::size_t count = mechanim.parameters.size();
         if (mechanim.graph == nullptr)
-            return nullptr;
+            return count;
         const std::vector<std::string>& names = mechanim.graph->parameterNames;
-        for (std::size_t i = 0; i < names.size() && i < mechanim.parameters.size(); ++i)
+        for (std::size_t i = 0; i < names.size() && i < count; ++i)
             if (names[i] == name && mechanim.parameters[i].type == type)
-                return &mechanim.parameters[i];
-        return nullptr;
+                return i;
+        return count;
     }
+
+    template <typename Write>
+    void SetTyped(cMechanim& mechanim, const std::string& name, std::uint8_t type, Write write)
+    {
+        const std::size_t i = FindTyped(mechanim, name, type);
+        if (i == mechanim.parameters.size())
+            return;
+        MechanimParameter parameter = mechanim.parameters[i];
+        write(parameter);
+        mechanim.parameters.Set(i, parameter);
+    }
+
+    std::atomic<std::uint64_t> lastStamp{0};
+}
+
+void MechanimParameterList::Assign(std::vector<MechanimParameter> values)
+{
+    _values = std::move(values);
+    _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void MechanimParameterList::Set(std::size_t index, const MechanimParameter& parameter)
+{
+    if (!ENGINE_ASSERT(index < _values.size() && "Parameter index out of range."))
+        return;
+    MechanimParameter& held = _values[index];
+    if (held.value == parameter.value && held.type == parameter.type)
+        return;
+    held = parameter;
+    _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 std::string MechanimStateFileName(const std::string& stateName) { return stateName + ".animstate"; }
@@ -37,26 +71,22 @@ std::string MechanimAnyStateFileName(const std::string& graphName)
 
 void cMechanim::SetTrigger(const std::string& name, std::uint8_t value)
 {
-    if (MechanimParameter* parameter = FindTyped(*this, name, MECHANIM_TRIGGER))
-        parameter->SetTrigger(value);
+    SetTyped(*this, name, MECHANIM_TRIGGER, [value](MechanimParameter& p) { p.SetTrigger(value); });
 }
 
 void cMechanim::SetBool(const std::string& name, bool value)
 {
-    if (MechanimParameter* parameter = FindTyped(*this, name, MECHANIM_BOOL))
-        parameter->SetBool(value);
+    SetTyped(*this, name, MECHANIM_BOOL, [value](MechanimParameter& p) { p.SetBool(value); });
 }
 
 void cMechanim::SetInt(const std::string& name, std::int32_t value)
 {
-    if (MechanimParameter* parameter = FindTyped(*this, name, MECHANIM_INT))
-        parameter->SetInt(value);
+    SetTyped(*this, name, MECHANIM_INT, [value](MechanimParameter& p) { p.SetInt(value); });
 }
 
 void cMechanim::SetFloat(const std::string& name, float value)
 {
-    if (MechanimParameter* parameter = FindTyped(*this, name, MECHANIM_FLOAT))
-        parameter->SetFloat(value);
+    SetTyped(*this, name, MECHANIM_FLOAT, [value](MechanimParameter& p) { p.SetFloat(value); });
 }
 
 bool cMechanim::TryGetParameter(const std::string& name, float& value) const

@@ -6,6 +6,7 @@
 #include "Architecture/ECS/ComponentStorage.h"
 #include "Serialization/AnimationFiles.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,30 @@ struct MechanimStateTimers
     float delayCountdown = 0.0f; // delay left before an armed transition switches
     float clipStart = 0.0f;      // clip time the state's clip starts at when applied
     std::int32_t pendingEdge = -1; // armed edge index, -1 for none
+};
+
+// The parameter values of a machine, parallel to its graph's parameter names. Read-only but
+// through Assign and Set; every change takes a stamp no other change anywhere has, so an
+// unchanged stamp means unchanged values (MechanimSystem skips the transition test on it).
+class MechanimParameterList
+{
+public:
+    using const_iterator = std::vector<MechanimParameter>::const_iterator;
+
+    bool empty() const { return _values.empty(); }
+    std::size_t size() const { return _values.size(); }
+    const MechanimParameter& operator[](std::size_t index) const { return _values[index]; }
+    const_iterator begin() const { return _values.begin(); }
+    const_iterator end() const { return _values.end(); }
+
+    std::uint64_t Stamp() const { return _stamp; }
+    void Assign(std::vector<MechanimParameter> values);
+    // A write of the value it already holds keeps the stamp.
+    void Set(std::size_t index, const MechanimParameter& parameter);
+
+private:
+    std::uint64_t _stamp = 0;
+    std::vector<MechanimParameter> _values;
 };
 
 class cMechanim : public Component
@@ -51,6 +76,20 @@ public:
     // its next update. An unknown name changes nothing.
     void SetAnimationGraph(std::string name);
 
+    // What the system reads of every entity each frame comes first, together (one or two cache lines).
+    std::uint32_t currentStateIndex = 0;
+    bool isSetUp = false;
+    AnimationGraph* graph = nullptr;       // owned by the graph manager
+    AnimState* currentState = nullptr;     // owned by the state manager
+    MechanimParameterList parameters; // parallel to the graph's parameter names
+    AnimState* anyState = nullptr;         // the graph's "Any State_<stem>.animstate" record
+    std::string currentStateName = " ";
+    std::string animGraphName = " ";
+
+private:
+    // Written by MechanimSystem alone, which relies on that to skip tests of machines at rest.
+    friend class MechanimSystem;
+
     // The timers of a state (grown on demand); called several times per entity and frame.
     MechanimStateTimers& TimersOf(std::uint32_t stateIndex)
     {
@@ -60,14 +99,6 @@ public:
     }
     MechanimStateTimers& CurrentTimers() { return TimersOf(currentStateIndex); }
 
-    std::string currentStateName = " ";
-    std::uint32_t currentStateIndex = 0;
-    std::string animGraphName = " ";
-    AnimationGraph* graph = nullptr;       // owned by the graph manager
-    AnimState* currentState = nullptr;     // owned by the state manager
-    AnimState* anyState = nullptr;         // the graph's "Any State_<stem>.animstate" record
-    std::vector<MechanimParameter> parameters; // parallel to the graph's parameter names
-    bool isSetUp = false;
     // Run-time, per state index of the graph; not saved.
     std::vector<MechanimStateTimers> stateTimers;
 };
