@@ -20,12 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <new>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 #include <thread>
@@ -192,14 +193,13 @@ namespace
         LoadTree(state, JsonTree().Root(), workers, nullptr);
     }
 
-    // The workers' part alone (the loader's steps from the start gate to the join) over the
-    // scanned JSON tree, into fresh managers each iteration.
+    // The workers' part alone (making the threads, the start gate, the join) over the scanned
+    // JSON tree, into fresh managers each iteration.
     void BM_AssetWorkersJson(benchmark::State& state)
     {
         TestSupport::HeadlessCore ecs;
         const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
         const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
-        const auto shares = SplitAssetEntries(entries.size(), workers);
         double cpuMs = 0;
         for (auto _ : state)
         {
@@ -210,10 +210,11 @@ namespace
             ResourceFileinfoManager::SetInstance(new (place) ResourceFileinfoManager(JsonTree().Root()));
             CreateResourceManagers();
             AssetLoadResults results;
-            std::mutex gate;
+            std::atomic<std::size_t> nextClaim{0};
+            std::shared_mutex gate;
             std::vector<AssetLoadTask> tasks;
             for (std::uint64_t i = 0; i < workers; ++i)
-                tasks.push_back(AssetLoadTask{results, entries, i, shares[i].first, shares[i].second, gate});
+                tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, gate});
             state.ResumeTiming();
 
             const double cpuBefore = ProcessCpuMs();
