@@ -193,8 +193,8 @@ namespace
         LoadTree(state, JsonTree().Root(), workers, nullptr);
     }
 
-    // The workers' part alone (making the threads, the start gate, the join) over the scanned
-    // JSON tree, into fresh managers each iteration.
+    // The workers' part alone (making the threads and running them to the join) over the
+    // scanned JSON tree, into fresh managers each iteration.
     void BM_AssetWorkersJson(benchmark::State& state)
     {
         TestSupport::HeadlessCore ecs;
@@ -217,12 +217,12 @@ namespace
                 tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, gate});
             state.ResumeTiming();
 
+            // The entries are there, so the gate is open: as in the loader once its scan is done,
+            // each worker starts as soon as it exists.
             const double cpuBefore = ProcessCpuMs();
             std::vector<std::thread> threads;
-            gate.lock();
             for (AssetLoadTask& task : tasks)
                 threads.emplace_back(LoadAssetEntries, std::ref(task));
-            gate.unlock();
             for (std::thread& thread : threads)
                 thread.join();
             cpuMs += ProcessCpuMs() - cpuBefore;

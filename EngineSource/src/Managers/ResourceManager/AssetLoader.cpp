@@ -149,7 +149,7 @@ std::size_t AssetRunOfClaim(std::size_t claim, std::size_t entryCount)
 
 void LoadAssetEntries(AssetLoadTask& task)
 {
-    // No worker starts before the entries are scanned and all workers exist.
+    // No worker starts before the entries are scanned.
     task.startGate.lock_shared();
     task.startGate.unlock_shared();
 
@@ -218,12 +218,14 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
     workers = std::max<std::uint64_t>(workers, 1);
 
     // The scan runs on a thread of its own while this one makes the workers, which wait at the
-    // gate.
+    // gate until the entries are there; workers made after that start at once.
     AssetLoadResults results;
     std::vector<FileInfo> entries;
+    std::atomic<bool> scanned{false};
     const auto scan = [&] {
         if (index != nullptr)
             Guarded("asset scan", [&] { entries = index->ScanAssetTree(); });
+        scanned.store(true, std::memory_order_release);
     };
     std::thread scanner;
     try
@@ -232,7 +234,7 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
     }
     catch (const std::system_error&)
     {
-        // Scanned below, on this thread.
+        scan(); // on this thread, before any worker exists
     }
 
     std::atomic<std::size_t> nextClaim{0};
@@ -242,11 +244,35 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
     for (std::uint64_t i = 0; i < workers; ++i)
         tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, startGate});
 
+    bool gateOpen = false;
+    const auto openGate = [&] {
+        if (scanner.joinable())
+            scanner.join();
+        const std::size_t n = entries.size();
+        const std::uint64_t reduced = textures ? textures->GetReducedTextureCount() : 0;
+        if (scenes != nullptr)
+            scenes->ResetLoadProgress(n > reduced ? n - reduced : 0);
+        Debug::WriteLine("Number of Asset Entry: " + std::to_string(n));
+
+        if (textures != nullptr)
+            textures->SetThreadCount(workers);
+        Debug::WriteLine("Entry Per Thread: " + std::to_string(n / workers));
+        Debug::WriteLine("Number Of Threads in use: " + std::to_string(workers));
+
+        AssetLoadingActive = true;
+        ReleaseContextOnThisThread();
+        startGate.unlock();
+        gateOpen = true;
+    };
+
     std::vector<std::thread> threads;
     std::vector<std::size_t> notStarted;
+    threads.reserve(workers);
     startGate.lock();
     for (std::size_t i = 0; i < tasks.size(); ++i)
     {
+        if (!gateOpen && scanned.load(std::memory_order_acquire))
+            openGate();
         try
         {
             threads.emplace_back(LoadAssetEntries, std::ref(tasks[i]));
@@ -258,26 +284,8 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
             notStarted.push_back(i);
         }
     }
-    if (scanner.joinable())
-        scanner.join();
-    else
-        scan();
-
-    const std::size_t n = entries.size();
-    const std::uint64_t reduced = textures ? textures->GetReducedTextureCount() : 0;
-    if (scenes != nullptr)
-        scenes->ResetLoadProgress(n > reduced ? n - reduced : 0);
-    Debug::WriteLine("Number of Asset Entry: " + std::to_string(n));
-
-    if (textures != nullptr)
-        textures->SetThreadCount(workers);
-    Debug::WriteLine("Entry Per Thread: " + std::to_string(n / workers));
-    Debug::WriteLine("Number Of Threads in use: " + std::to_string(workers));
-
-    AssetLoadingActive = true;
-    ReleaseContextOnThisThread();
-
-    startGate.unlock();
+    if (!gateOpen)
+        openGate();
     for (std::size_t i : notStarted)
         LoadAssetEntries(tasks[i]);
 

@@ -2,8 +2,8 @@
 // The one-time load of the whole asset tree behind the loading-screen scene, and the start-up
 // steps before it (the splash assets, the window icon's path, the fonts and texture mode).
 //
-// The loader thread starts its worker threads, scans the asset index while they start, lets them
-// claim the entries in runs, joins them, then registers on its own thread what must be handled
+// The loader thread scans the asset index on a helper thread while it starts its worker threads,
+// which wait at a gate until the entries are there and then claim them in runs; it joins them, then registers on its own thread what must be handled
 // once the workers are done (fonts, prefabs, tilemaps, audio settings, dialogues, scenes) and
 // asks for the main menu. While it
 // runs AssetLoadingActive is set, and every thread uses the OpenGL context only while holding
@@ -42,7 +42,8 @@ struct AssetLoadResults
 
 // What one worker is given. The workers claim runs of entries through nextClaim, so no worker
 // holds up a fixed share; entries is read only once the start gate has been opened (the loader
-// holds it exclusively until then; the workers take it shared, so its opening wakes them all).
+// holds it exclusively until the scan is done; the workers take it shared, so its opening wakes
+// them all).
 struct AssetLoadTask
 {
     AssetLoadResults& results;
@@ -72,7 +73,7 @@ void LoadAssetsThreaded();
 // The same with a given worker count (at least 1).
 void LoadAssetsWithWorkers(std::uint64_t workers);
 // One worker's body: waits at the start gate, then claims runs of entries until none is left,
-// loads each entry by extension and counts it as loaded.
+// loads each entry by extension and counts each run as loaded.
 void LoadAssetEntries(AssetLoadTask& task);
 
 // Start-up: the textures, sprite sheets and clips of the splash and loading screens.
