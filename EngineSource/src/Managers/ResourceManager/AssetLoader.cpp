@@ -217,26 +217,8 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
     Texture2DResourceManager* textures = Texture2DResourceManager::Get();
     workers = std::max<std::uint64_t>(workers, 1);
 
-    // The scan runs on a thread of its own while this one makes the workers, which wait at the
-    // gate until the entries are there; workers made after that start at once.
     AssetLoadResults results;
     std::vector<FileInfo> entries;
-    std::atomic<bool> scanned{false};
-    const auto scan = [&] {
-        if (index != nullptr)
-            Guarded("asset scan", [&] { entries = index->ScanAssetTree(); });
-        scanned.store(true, std::memory_order_release);
-    };
-    std::thread scanner;
-    try
-    {
-        scanner = std::thread(scan);
-    }
-    catch (const std::system_error&)
-    {
-        scan(); // on this thread, before any worker exists
-    }
-
     std::atomic<std::size_t> nextClaim{0};
     std::shared_mutex startGate;
     std::vector<AssetLoadTask> tasks;
@@ -244,56 +226,65 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
     for (std::uint64_t i = 0; i < workers; ++i)
         tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, startGate});
 
-    bool gateOpen = false;
-    const auto openGate = [&] {
-        if (scanner.joinable())
-            scanner.join();
-        const std::size_t n = entries.size();
-        const std::uint64_t reduced = textures ? textures->GetReducedTextureCount() : 0;
-        if (scenes != nullptr)
-            scenes->ResetLoadProgress(n > reduced ? n - reduced : 0);
-        Debug::WriteLine("Number of Asset Entry: " + std::to_string(n));
-
-        if (textures != nullptr)
-            textures->SetThreadCount(workers);
-        Debug::WriteLine("Entry Per Thread: " + std::to_string(n / workers));
-        Debug::WriteLine("Number Of Threads in use: " + std::to_string(workers));
-
-        AssetLoadingActive = true;
-        ReleaseContextOnThisThread();
-        startGate.unlock();
-        gateOpen = true;
-    };
-
-    std::vector<std::thread> threads;
+    // A helper thread makes the workers while this one scans; they wait at the gate until the
+    // entries are there, and workers made after that start at once.
+    std::vector<std::thread> threads(tasks.size());
     std::vector<std::size_t> notStarted;
-    threads.reserve(workers);
+    const auto startWorkers = [&] {
+        for (std::size_t i = 0; i < tasks.size(); ++i)
+        {
+            try
+            {
+                threads[i] = std::thread(LoadAssetEntries, std::ref(tasks[i]));
+            }
+            catch (const std::system_error& error)
+            {
+                Debug::Diagnostic(SOURCE, "Worker " + std::to_string(i) + " could not be started (" + error.what() +
+                                              "); its share is loaded by the loader thread.");
+                notStarted.push_back(i);
+            }
+        }
+    };
     startGate.lock();
-    for (std::size_t i = 0; i < tasks.size(); ++i)
+    std::thread starter;
+    try
     {
-        if (!gateOpen && scanned.load(std::memory_order_acquire))
-            openGate();
-        try
-        {
-            threads.emplace_back(LoadAssetEntries, std::ref(tasks[i]));
-        }
-        catch (const std::system_error& error)
-        {
-            Debug::Diagnostic(SOURCE, "Worker " + std::to_string(i) + " could not be started (" + error.what() +
-                                          "); its share is loaded by the loader thread.");
-            notStarted.push_back(i);
-        }
+        starter = std::thread(startWorkers);
     }
-    if (!gateOpen)
-        openGate();
+    catch (const std::system_error&)
+    {
+        startWorkers(); // on this thread, before the scan
+    }
+
+    if (index != nullptr)
+        Guarded("asset scan", [&] { entries = index->ScanAssetTree(); });
+    const std::size_t n = entries.size();
+    const std::uint64_t reduced = textures ? textures->GetReducedTextureCount() : 0;
+    if (scenes != nullptr)
+        scenes->ResetLoadProgress(n > reduced ? n - reduced : 0);
+    Debug::WriteLine("Number of Asset Entry: " + std::to_string(n));
+
+    if (textures != nullptr)
+        textures->SetThreadCount(workers);
+    Debug::WriteLine("Entry Per Thread: " + std::to_string(n / workers));
+    Debug::WriteLine("Number Of Threads in use: " + std::to_string(workers));
+
+    AssetLoadingActive = true;
+    ReleaseContextOnThisThread();
+    startGate.unlock();
+
+    if (starter.joinable())
+        starter.join();
     for (std::size_t i : notStarted)
         LoadAssetEntries(tasks[i]);
 
-    for (std::size_t j = 0; j < threads.size(); ++j)
-    {
-        threads[j].join();
-        Debug::WriteLine("JOINED" + std::to_string(j));
-    }
+    std::size_t joined = 0;
+    for (std::thread& thread : threads)
+        if (thread.joinable())
+        {
+            thread.join();
+            Debug::WriteLine("JOINED" + std::to_string(joined++));
+        }
 
     for (const auto& [name, path] : results.fonts.pairs)
     {

@@ -2,8 +2,8 @@
 // The one-time load of the whole asset tree behind the loading-screen scene, and the start-up
 // steps before it (the splash assets, the window icon's path, the fonts and texture mode).
 //
-// The loader thread scans the asset index on a helper thread while it starts its worker threads,
-// which wait at a gate until the entries are there and then claim them in runs; it joins them, then registers on its own thread what must be handled
+// The loader thread scans the asset index while a helper thread starts the worker threads, which
+// wait at a gate until the entries are there and then claim them in runs; it joins them, then registers on its own thread what must be handled
 // once the workers are done (fonts, prefabs, tilemaps, audio settings, dialogues, scenes) and
 // asks for the main menu. While it
 // runs AssetLoadingActive is set, and every thread uses the OpenGL context only while holding
