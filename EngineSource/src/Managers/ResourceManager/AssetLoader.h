@@ -3,10 +3,10 @@
 // steps before it (the splash assets, the window icon's path, the fonts and texture mode).
 //
 // The loader thread scans the asset index while a helper thread starts the worker threads, which
-// wait at a gate until the entries are there and then claim them in runs; it joins them, then registers on its own thread what must be handled
-// once the workers are done (fonts, prefabs, tilemaps, audio settings, dialogues, scenes) and
-// asks for the main menu. While it
-// runs AssetLoadingActive is set, and every thread uses the OpenGL context only while holding
+// wait at a gate until the entries are there and then claim them in runs. It joins them, then
+// registers on its own thread what must be handled once the workers are done (fonts, prefabs,
+// tilemaps, audio settings, dialogues, scenes) and asks for the main menu. While it runs
+// AssetLoadingActive is set, and every thread uses the OpenGL context only while holding
 // GLContextMutex with the context current on itself.
 
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
