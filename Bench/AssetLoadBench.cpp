@@ -20,12 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <new>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 #include <thread>
@@ -192,14 +193,13 @@ namespace
         LoadTree(state, JsonTree().Root(), workers, nullptr);
     }
 
-    // The workers' part alone (the loader's steps from the start gate to the join) over the
+    // The workers' part alone (making the threads and running them to the join) over the
     // scanned JSON tree, into fresh managers each iteration.
     void BM_AssetWorkersJson(benchmark::State& state)
     {
         TestSupport::HeadlessCore ecs;
         const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
         const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
-        const auto shares = SplitAssetEntries(entries.size(), workers);
         double cpuMs = 0;
         for (auto _ : state)
         {
@@ -210,18 +210,19 @@ namespace
             ResourceFileinfoManager::SetInstance(new (place) ResourceFileinfoManager(JsonTree().Root()));
             CreateResourceManagers();
             AssetLoadResults results;
-            std::mutex gate;
+            std::atomic<std::size_t> nextClaim{0};
+            std::shared_mutex gate;
             std::vector<AssetLoadTask> tasks;
             for (std::uint64_t i = 0; i < workers; ++i)
-                tasks.push_back(AssetLoadTask{results, entries, i, shares[i].first, shares[i].second, gate});
+                tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, gate});
             state.ResumeTiming();
 
+            // The entries are there, so the gate is open: as in the loader once its scan is done,
+            // each worker starts as soon as it exists.
             const double cpuBefore = ProcessCpuMs();
             std::vector<std::thread> threads;
-            gate.lock();
             for (AssetLoadTask& task : tasks)
                 threads.emplace_back(LoadAssetEntries, std::ref(task));
-            gate.unlock();
             for (std::thread& thread : threads)
                 thread.join();
             cpuMs += ProcessCpuMs() - cpuBefore;

@@ -8,6 +8,7 @@
 #include "Managers/ResourceManager/DialogueResourceManager.h"
 #include "Managers/ResourceManager/LayerDataResourceManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
+#include "Managers/ResourceManager/SpriteMetaDataResourceManager.h"
 #include "Managers/ResourceManager/TimelineResourceManager.h"
 #include "Support/AssetTreeFixture.h"
 #include "Support/HeadlessCore.h"
@@ -72,6 +73,65 @@ TEST_F(ResourceData, ClipsKeepTheFirstRecordOfAName)
     clips.SwapAnimation("Run.anim", untouched);
     EXPECT_EQ(untouched.totalTime, 4.0f);
     EXPECT_EQ(clips.GetAnimationNames(), std::vector<std::string>{"Walk.anim"});
+}
+
+// The loader's workers store runs of files at once; a run acts as Load of each file in turn. A
+// name stored before keeps its clip or sheet and its file is not even read, so a bad file there
+// prints nothing; of two equal names in a run the first clip or sheet stays and the second file
+// is not read, while the later timeline replaces the earlier one in place, with its path.
+TEST_F(ResourceData, RunsOfFilesLoadAsEachFileInTurn)
+{
+    const auto entry = [&](const std::string& relative, const std::string& text) {
+        return FileInfo{fs::path(relative).filename().string(), fs::path(relative).extension().string(),
+                        Write(relative, text)};
+    };
+    const auto pointers = [](const std::vector<FileInfo>& files) {
+        std::vector<const FileInfo*> out;
+        for (const FileInfo& file : files)
+            out.push_back(&file);
+        return out;
+    };
+
+    AnimationMetaDataResourceManager clips;
+    clips.Load("Walk.anim", Write("Animation/Walk.anim", TestSupport::ClipText(3, true)).c_str());
+    AnimMetaDataType* walk = clips.GetAnimation("Walk.anim");
+    const std::vector<FileInfo> clipRun = {entry("Other/Walk.anim", MALFORMED),
+                                           entry("Animation/Run.anim", TestSupport::ClipText(2, false)),
+                                           entry("Again/Run.anim", MALFORMED), entry("Animation/Bad.anim", MALFORMED)};
+    SpriteMetaDataResourceManager sheets;
+    sheets.Load("Hero.sprite", Write("SpritesMetaData/Hero.sprite", TestSupport::SpriteText("Hero.DDS", 2)).c_str());
+    const std::vector<FileInfo> sheetRun = {entry("Other/Hero.sprite", MALFORMED),
+                                            entry("SpritesMetaData/Tree.sprite", TestSupport::SpriteText("Tree.DDS", 4)),
+                                            entry("Again/Tree.sprite", MALFORMED)};
+    testing::internal::CaptureStdout();
+    clips.LoadFiles(pointers(clipRun));
+    sheets.LoadFiles(pointers(sheetRun));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(clips.GetAnimation("Walk.anim"), walk);
+    EXPECT_EQ(walk->frameIndices.size(), 3u);
+    ASSERT_NE(clips.GetAnimation("Run.anim"), nullptr);
+    EXPECT_EQ(clips.GetAnimation("Run.anim")->frameIndices.size(), 2u);
+    EXPECT_NE(clips.GetAnimation("Bad.anim"), nullptr) << "stored with what the reader gave";
+    ASSERT_NE(sheets.GetSpriteMetaData("Tree.sprite"), nullptr);
+    EXPECT_EQ(sheets.GetSpriteMetaData("Tree.sprite")->uvFrames.size(), 4u);
+    EXPECT_EQ(sheets.GetSpriteMetaData("Hero.sprite")->uvFrames.size(), 2u);
+    for (const FileInfo* unread : {&clipRun[0], &clipRun[2], &sheetRun[0], &sheetRun[2]})
+        EXPECT_EQ(out.find(unread->path), std::string::npos) << unread->path << " was read: " << out;
+    EXPECT_NE(out.find(clipRun[3].path), std::string::npos) << out;
+
+    TimelineResourceManager timelines;
+    timelines.Load("Intro.timeline", Write("Timelines/Intro.timeline", TestSupport::TimelineText("Old")).c_str());
+    TimelineData* intro = timelines.GetTimeline("Intro.timeline");
+    const std::vector<FileInfo> timelineRun = {entry("Level/Intro.timeline", TestSupport::TimelineText("New")),
+                                               entry("Timelines/Fade.timeline", TestSupport::TimelineText("First")),
+                                               entry("Level/Fade.timeline", TestSupport::TimelineText("Second"))};
+    timelines.LoadFiles(pointers(timelineRun));
+    EXPECT_EQ(timelines.GetTimeline("Intro.timeline"), intro);
+    EXPECT_EQ(intro->timelineName, "New");
+    EXPECT_EQ(timelines.FindFileByTimelineName("Second"), "Fade.timeline");
+    timelines.Unload("Fade.timeline");
+    EXPECT_FALSE(fs::exists(timelineRun[2].path)) << "the path of the record kept is deleted";
+    EXPECT_TRUE(fs::exists(timelineRun[1].path));
 }
 
 TEST_F(ResourceData, GraphAndStateReloadsUpdateTheHeldRecord)

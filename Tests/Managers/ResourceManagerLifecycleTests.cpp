@@ -138,3 +138,31 @@ TEST(AssetLoaderSplit, EveryEntryHasExactlyOneWorker)
     EXPECT_EQ(SplitAssetEntries(0, 2), (Shares{{0, 0}, {0, 0}}));
     EXPECT_EQ(SplitAssetEntries(7, 1), (Shares{{0, 7}}));
 }
+
+// The workers claim runs one claim at a time: every run of the entries is handed out once, and
+// claims in a row come from different stretches of the sorted entries.
+TEST(AssetLoaderSplit, EveryRunIsClaimedExactlyOnce)
+{
+    for (const std::size_t entries : {0u, 1u, 8u, 9u, 31u, 33u, 700u})
+    {
+        SCOPED_TRACE(entries);
+        const std::size_t runs = (entries + ASSET_ENTRY_RUN - 1) / ASSET_ENTRY_RUN;
+        std::vector<int> claimed(runs, 0);
+        std::vector<std::size_t> order;
+        for (std::size_t claim = 0; claim < runs + ASSET_CLAIM_STRETCHES; ++claim)
+        {
+            const std::size_t run = AssetRunOfClaim(claim, entries);
+            ASSERT_LE(run, runs);
+            if (run < runs)
+            {
+                ++claimed[run];
+                order.push_back(run);
+            }
+        }
+        EXPECT_EQ(claimed, std::vector<int>(runs, 1));
+        if (runs >= 2 * ASSET_CLAIM_STRETCHES)
+        {
+            EXPECT_GE(order[1] - order[0], runs / ASSET_CLAIM_STRETCHES) << "the second claim starts another stretch";
+        }
+    }
+}

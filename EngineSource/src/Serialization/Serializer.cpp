@@ -257,34 +257,35 @@ namespace Serializer
         {
             text.clear();
             const std::string native = NativePath(path);
-            // Opening a pipe would block and a device may never end: only regular files are read.
-            struct stat info;
-            if (::stat(native.c_str(), &info) != 0)
+            // Plain descriptors, not stdio streams: fopen and fclose take a process-wide lock on
+            // the list of open streams, which serialises the asset loader's workers. Opened before
+            // the checks, so the path is walked once: O_NONBLOCK keeps a pipe from blocking the
+            // open and the read, O_NOCTTY keeps a terminal from becoming the process's own.
+            const FileDescriptor file(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+            if (file.fd < 0)
                 return FileLoad::NotOpened; // a missing file is normal: the caller keeps its defaults
-            if (!S_ISREG(info.st_mode))
+            // A pipe or a device may never end: only regular files are read.
+            struct stat info;
+            if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
             {
                 Debug::Diagnostic(SOURCE, Quoted(path) + " is not a regular file; nothing was read.");
                 return FileLoad::Reported;
             }
-            const std::string tooLarge = Quoted(path) + " is larger than " +
-                                         std::to_string(MAX_JSON_FILE_BYTES / (1024 * 1024)) +
-                                         " MiB; nothing was read.";
+            const auto tooLarge = [&] {
+                Debug::Diagnostic(SOURCE, Quoted(path) + " is larger than " +
+                                              std::to_string(MAX_JSON_FILE_BYTES / (1024 * 1024)) +
+                                              " MiB; nothing was read.");
+            };
             const std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
             if (size > MAX_JSON_FILE_BYTES)
             {
-                Debug::Diagnostic(SOURCE, tooLarge);
+                tooLarge();
                 return FileLoad::Reported;
             }
 
-            // Plain descriptors, not stdio streams: fopen and fclose take a process-wide lock on
-            // the list of open streams, which serialises the asset loader's workers. O_NONBLOCK
-            // keeps a pipe put in the file's place after the check from blocking the read.
-            const FileDescriptor file(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-            if (file.fd < 0)
-                return FileLoad::NotOpened;
-
-            // One byte of room past the size seen, so that the end is found by the first read
-            // that returns nothing; a file that grew meanwhile is read on up to the cap.
+            // One byte of room past the size seen: a read that leaves room is the end of the file
+            // (a regular file reads short only there); a file that grew meanwhile is read on up to
+            // the cap.
             constexpr std::size_t CAP = static_cast<std::size_t>(MAX_JSON_FILE_BYTES);
             text.resize(static_cast<std::size_t>(size) + 1);
             std::size_t used = 0;
@@ -308,6 +309,8 @@ namespace Serializer
                 if (got == 0)
                     break;
                 used += static_cast<std::size_t>(got);
+                if (used < text.size())
+                    break;
             }
             text.resize(used);
             if (readFailed)
@@ -319,7 +322,7 @@ namespace Serializer
             if (text.size() > CAP)
             {
                 text.clear();
-                Debug::Diagnostic(SOURCE, tooLarge);
+                tooLarge();
                 return FileLoad::Reported;
             }
             return FileLoad::Read;

@@ -450,10 +450,10 @@ void GameSceneManager::ResetLoadProgress(std::uint64_t total)
     _loadedAssetCount = 0;
 }
 
-void GameSceneManager::IncrementLoadedAssetCount()
+void GameSceneManager::IncrementLoadedAssetCount(std::uint64_t count)
 {
     std::lock_guard<std::mutex> lock(_progressMutex);
-    ++_loadedAssetCount;
+    _loadedAssetCount += count;
 }
 
 std::uint64_t GameSceneManager::GetTotalAssetCount() const

@@ -112,7 +112,8 @@ public:
 
     // Asset-loader progress.
     void ResetLoadProgress(std::uint64_t total);
-    void IncrementLoadedAssetCount();
+    // count entries more are loaded (the loader's workers count a run of them at once).
+    void IncrementLoadedAssetCount(std::uint64_t count = 1);
     std::uint64_t GetTotalAssetCount() const;
     std::uint64_t GetLoadedAssetCount() const;
     bool AreAssetsLoaded() const { return _assetsLoaded.load(); }

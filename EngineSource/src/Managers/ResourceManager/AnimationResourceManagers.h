@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct FileInfo;
+
 class AnimationMetaDataResourceManager : public IResourceManager
 {
 public:
@@ -24,6 +26,9 @@ public:
     // A name already stored keeps its clip and the file is not read (the start-up preload
     // stores clips the loader meets again).
     void Load(const char* name, const char* path) override;
+    // Load of each file under its file name, in order, with one table lock before the reads and
+    // one after them: the loader's workers call it at once for runs of files.
+    void LoadFiles(const std::vector<const FileInfo*>& files);
 
     AnimMetaDataType* GetAnimation(const std::string& name);
     std::vector<std::string> GetAnimationNames() const;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <shared_mutex>
 #include <system_error>
 #include <thread>
 
@@ -81,20 +82,27 @@ namespace
     }
 
     // Runs one entry's or step's work; anything it throws is reported and ends only that work.
+    // A batch names its first file and how many files follow it.
     template <typename Body>
-    void Guarded(const std::string& what, Body&& body)
+    void Guarded(const std::string& what, Body&& body, std::size_t following = 0)
     {
+        const auto skipped = [&] {
+            return "\"" + what + "\"" +
+                   (following == 0 ? std::string(" was")
+                                   : " and the " + std::to_string(following) + " files after it were") +
+                   " skipped";
+        };
         try
         {
             body();
         }
         catch (const std::exception& exception)
         {
-            Debug::Diagnostic(SOURCE, "\"" + what + "\" was skipped: " + exception.what());
+            Debug::Diagnostic(SOURCE, skipped() + ": " + exception.what());
         }
         catch (...)
         {
-            Debug::Diagnostic(SOURCE, "\"" + what + "\" was skipped.");
+            Debug::Diagnostic(SOURCE, skipped() + ".");
         }
     }
 
@@ -129,21 +137,69 @@ std::vector<std::pair<std::size_t, std::size_t>> SplitAssetEntries(std::size_t e
     return shares;
 }
 
+std::size_t AssetRunOfClaim(std::size_t claim, std::size_t entryCount)
+{
+    const std::size_t runs = (entryCount + ASSET_ENTRY_RUN - 1) / ASSET_ENTRY_RUN;
+    const std::size_t perStretch = (runs + ASSET_CLAIM_STRETCHES - 1) / ASSET_CLAIM_STRETCHES;
+    if (claim >= perStretch * ASSET_CLAIM_STRETCHES)
+        return runs;
+    const std::size_t run = (claim % ASSET_CLAIM_STRETCHES) * perStretch + claim / ASSET_CLAIM_STRETCHES;
+    return std::min(run, runs);
+}
+
 void LoadAssetEntries(AssetLoadTask& task)
 {
+    // No worker starts before the entries are scanned.
+    task.startGate.lock_shared();
+    task.startGate.unlock_shared();
+
     Texture2DResourceManager* textures = Texture2DResourceManager::Get();
     const bool loadTextures = textures == nullptr || textures->LoadsScannedTextures();
-    // No worker starts before all of them exist.
-    task.startGate.lock();
-    task.startGate.unlock();
-
     GameSceneManager* scenes = GameSceneManager::Get();
-    for (std::size_t i = task.first; i < task.end && i < task.entries.size(); ++i)
+    SpriteMetaDataResourceManager* sprites = SpriteMetaDataResourceManager::Get();
+    AnimationMetaDataResourceManager* clips = AnimationMetaDataResourceManager::Get();
+    TimelineResourceManager* timelines = TimelineResourceManager::Get();
+    // The files of a run that are stored in one batch per manager.
+    std::vector<const FileInfo*> sheetFiles, clipFiles, timelineFiles;
+    sheetFiles.reserve(ASSET_ENTRY_RUN);
+    clipFiles.reserve(ASSET_ENTRY_RUN);
+    timelineFiles.reserve(ASSET_ENTRY_RUN);
+    const auto loadBatch = [](auto* manager, std::vector<const FileInfo*>& files) {
+        if (manager != nullptr && !files.empty())
+            Guarded(files.front()->path, [&] { manager->LoadFiles(files); }, files.size() - 1);
+        files.clear();
+    };
+
+    const std::size_t count = task.entries.size();
+    const std::size_t runs = (count + ASSET_ENTRY_RUN - 1) / ASSET_ENTRY_RUN;
+    const std::size_t claims = (runs + ASSET_CLAIM_STRETCHES - 1) / ASSET_CLAIM_STRETCHES * ASSET_CLAIM_STRETCHES;
+    while (true)
     {
-        const FileInfo& entry = task.entries[i];
-        Guarded(entry.path, [&] { LoadEntry(entry, task.results, loadTextures); });
+        const std::size_t claim = task.nextClaim.fetch_add(1, std::memory_order_relaxed);
+        if (claim >= claims)
+            break;
+        const std::size_t run = AssetRunOfClaim(claim, count);
+        if (run >= runs)
+            continue; // the last stretch is shorter
+        const std::size_t first = run * ASSET_ENTRY_RUN;
+        const std::size_t end = std::min(first + ASSET_ENTRY_RUN, count);
+        for (std::size_t i = first; i < end; ++i)
+        {
+            const FileInfo& entry = task.entries[i];
+            if (entry.extension == ".sprite")
+                sheetFiles.push_back(&entry);
+            else if (entry.extension == ".anim")
+                clipFiles.push_back(&entry);
+            else if (entry.extension == ".timeline")
+                timelineFiles.push_back(&entry);
+            else
+                Guarded(entry.path, [&] { LoadEntry(entry, task.results, loadTextures); });
+        }
+        loadBatch(sprites, sheetFiles);
+        loadBatch(clips, clipFiles);
+        loadBatch(timelines, timelineFiles);
         if (scenes != nullptr)
-            scenes->IncrementLoadedAssetCount();
+            scenes->IncrementLoadedAssetCount(end - first);
     }
     if (textures != nullptr && !loadTextures)
         textures->LoadThreadShare(task.workerIndex);
@@ -159,58 +215,76 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
     ResourceFileinfoManager* index = ResourceFileinfoManager::Get();
     GameSceneManager* scenes = GameSceneManager::Get();
     Texture2DResourceManager* textures = Texture2DResourceManager::Get();
+    workers = std::max<std::uint64_t>(workers, 1);
 
+    AssetLoadResults results;
     std::vector<FileInfo> entries;
+    std::atomic<std::size_t> nextClaim{0};
+    std::shared_mutex startGate;
+    std::vector<AssetLoadTask> tasks;
+    tasks.reserve(workers);
+    for (std::uint64_t i = 0; i < workers; ++i)
+        tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, startGate});
+
+    // A helper thread makes the workers while this one scans; they wait at the gate until the
+    // entries are there, and workers made after that start at once.
+    std::vector<std::thread> threads(tasks.size());
+    std::vector<std::size_t> notStarted;
+    const auto startWorkers = [&] {
+        for (std::size_t i = 0; i < tasks.size(); ++i)
+        {
+            try
+            {
+                threads[i] = std::thread(LoadAssetEntries, std::ref(tasks[i]));
+            }
+            catch (const std::system_error& error)
+            {
+                Debug::Diagnostic(SOURCE, "Worker " + std::to_string(i) + " could not be started (" + error.what() +
+                                              "); its share is loaded by the loader thread.");
+                notStarted.push_back(i);
+            }
+        }
+    };
+    startGate.lock();
+    std::thread starter;
+    try
+    {
+        starter = std::thread(startWorkers);
+    }
+    catch (const std::system_error&)
+    {
+        startWorkers(); // on this thread, before the scan
+    }
+
     if (index != nullptr)
         Guarded("asset scan", [&] { entries = index->ScanAssetTree(); });
     const std::size_t n = entries.size();
-    std::mutex startGate;
     const std::uint64_t reduced = textures ? textures->GetReducedTextureCount() : 0;
     if (scenes != nullptr)
         scenes->ResetLoadProgress(n > reduced ? n - reduced : 0);
     Debug::WriteLine("Number of Asset Entry: " + std::to_string(n));
 
-    workers = std::max<std::uint64_t>(workers, 1);
     if (textures != nullptr)
         textures->SetThreadCount(workers);
-    const auto shares = SplitAssetEntries(n, workers);
     Debug::WriteLine("Entry Per Thread: " + std::to_string(n / workers));
     Debug::WriteLine("Number Of Threads in use: " + std::to_string(workers));
 
     AssetLoadingActive = true;
     ReleaseContextOnThisThread();
-
-    AssetLoadResults results;
-    std::vector<AssetLoadTask> tasks;
-    tasks.reserve(workers);
-    for (std::uint64_t i = 0; i < workers; ++i)
-        tasks.push_back(AssetLoadTask{results, entries, i, shares[i].first, shares[i].second, startGate});
-
-    std::vector<std::thread> threads;
-    std::vector<std::size_t> notStarted;
-    startGate.lock();
-    for (std::size_t i = 0; i < tasks.size(); ++i)
-    {
-        try
-        {
-            threads.emplace_back(LoadAssetEntries, std::ref(tasks[i]));
-        }
-        catch (const std::system_error& error)
-        {
-            Debug::Diagnostic(SOURCE, "Worker " + std::to_string(i) + " could not be started (" + error.what() +
-                                          "); its share is loaded by the loader thread.");
-            notStarted.push_back(i);
-        }
-    }
     startGate.unlock();
+
+    if (starter.joinable())
+        starter.join();
     for (std::size_t i : notStarted)
         LoadAssetEntries(tasks[i]);
 
-    for (std::size_t j = 0; j < threads.size(); ++j)
-    {
-        threads[j].join();
-        Debug::WriteLine("JOINED" + std::to_string(j));
-    }
+    std::size_t joined = 0;
+    for (std::thread& thread : threads)
+        if (thread.joinable())
+        {
+            thread.join();
+            Debug::WriteLine("JOINED" + std::to_string(joined++));
+        }
 
     for (const auto& [name, path] : results.fonts.pairs)
     {

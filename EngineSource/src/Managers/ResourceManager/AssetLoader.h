@@ -2,16 +2,20 @@
 // The one-time load of the whole asset tree behind the loading-screen scene, and the start-up
 // steps before it (the splash assets, the window icon's path, the fonts and texture mode).
 //
-// The loader thread scans the asset index, splits its entries over worker threads, joins them,
-// then registers on its own thread what must be handled once the workers are done (fonts,
-// prefabs, tilemaps, audio settings, dialogues, scenes) and asks for the main menu. While it
-// runs AssetLoadingActive is set, and every thread uses the OpenGL context only while holding
+// The loader thread scans the asset index while a helper thread starts the worker threads, which
+// wait at a gate until the entries are there and then claim them in runs. It joins them, then
+// registers on its own thread what must be handled once the workers are done (fonts, prefabs,
+// tilemaps, audio settings, dialogues, scenes) and asks for the main menu. While it runs
+// AssetLoadingActive is set, and every thread uses the OpenGL context only while holding
 // GLContextMutex with the context current on itself.
 
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,27 +40,40 @@ struct AssetLoadResults
     List scenes;   // (file name, path)
 };
 
-// What one worker is given: its share [first, end) of the index entries.
+// What one worker is given. The workers claim runs of entries through nextClaim, so no worker
+// holds up a fixed share; entries is read only once the start gate has been opened (the loader
+// holds it exclusively until the scan is done; the workers take it shared, so its opening wakes
+// them all).
 struct AssetLoadTask
 {
     AssetLoadResults& results;
     const std::vector<FileInfo>& entries;
     std::uint64_t workerIndex = 0;
-    std::size_t first = 0;
-    std::size_t end = 0;
-    std::mutex& startGate;
+    std::atomic<std::size_t>& nextClaim;
+    std::shared_mutex& startGate;
 };
+
+// Entries a worker claims at once: the sprite sheets, clips and timelines of a run are stored
+// with one table lock per manager.
+constexpr std::size_t ASSET_ENTRY_RUN = 8;
+// The runs are handed out from this many equal stretches of the sorted entries in turn, so the
+// workers meet several kinds of file, and so several managers' tables, at the same time.
+constexpr std::size_t ASSET_CLAIM_STRETCHES = 4;
+// Run r of claim c of n entries, or n's run count when c names no run.
+std::size_t AssetRunOfClaim(std::size_t claim, std::size_t entryCount);
 
 // Workers for h hardware threads: h - 4 when h >= 4, else h; at least 1.
 std::uint64_t ComputeAssetWorkerCount(std::uint64_t hardwareThreads);
-// The shares [first, end) of n entries over workers: n / workers each, the last to n.
+// The shares [first, end) of n entries over workers: n / workers each, the last to n (the load
+// messages report n / workers per worker).
 std::vector<std::pair<std::size_t, std::size_t>> SplitAssetEntries(std::size_t entryCount, std::uint64_t workers);
 
 // The asset-loader thread's body, with the worker count of the machine.
 void LoadAssetsThreaded();
 // The same with a given worker count (at least 1).
 void LoadAssetsWithWorkers(std::uint64_t workers);
-// One worker's body: loads each entry of its share by extension and counts it as loaded.
+// One worker's body: waits at the start gate, then claims runs of entries until none is left,
+// loads each entry by extension and counts each run as loaded.
 void LoadAssetEntries(AssetLoadTask& task);
 
 // Start-up: the textures, sprite sheets and clips of the splash and loading screens.

@@ -12,6 +12,15 @@ namespace
     SpriteMetaDataResourceManager* g_sprites = nullptr;
     TilemapResourceManager* g_tilemaps = nullptr;
 
+    // True when a file of that name is already among the files to read.
+    bool NamedEarlier(const std::vector<const FileInfo*>& fresh, const std::string& name)
+    {
+        for (const FileInfo* file : fresh)
+            if (file->fileName == name)
+                return true;
+        return false;
+    }
+
     std::string StemOf(const std::string& fileName)
     {
         const std::size_t dot = fileName.rfind('.');
@@ -44,6 +53,28 @@ void SpriteMetaDataResourceManager::Load(const char* name, const char* path)
     Serializer::ReadSpriteMetaFile(record.uvFrames, record.textureId, record.textureName, path);
     std::lock_guard<std::mutex> lock(_tableMutex);
     _sprites.emplace(name, std::move(record)); // a record stored meanwhile stays
+}
+
+void SpriteMetaDataResourceManager::LoadFiles(const std::vector<const FileInfo*>& files)
+{
+    std::vector<const FileInfo*> fresh;
+    fresh.reserve(files.size());
+    {
+        std::lock_guard<std::mutex> lock(_tableMutex);
+        for (const FileInfo* file : files)
+            if (_sprites.count(file->fileName) == 0 && !NamedEarlier(fresh, file->fileName))
+                fresh.push_back(file);
+    }
+    // The table's nodes are made outside the lock, which is then held only to link them in.
+    decltype(_sprites) made;
+    for (const FileInfo* file : fresh)
+    {
+        SpriteMetaData& record = made[file->fileName];
+        Serializer::ReadSpriteMetaFile(record.uvFrames, record.textureId, record.textureName, file->path);
+    }
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    while (!made.empty())
+        _sprites.insert(made.extract(made.begin())); // a record stored meanwhile stays
 }
 
 void SpriteMetaDataResourceManager::Unload(const char* name)

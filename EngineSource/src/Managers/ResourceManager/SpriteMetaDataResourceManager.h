@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct FileInfo;
+
 class SpriteMetaDataResourceManager : public IResourceManager
 {
 public:
@@ -23,6 +25,9 @@ public:
 
     // A name already stored keeps its record and the file is not read.
     void Load(const char* name, const char* path) override;
+    // Load of each file under its file name, in order, with one table lock before the reads and
+    // one after them: the loader's workers call it at once for runs of files.
+    void LoadFiles(const std::vector<const FileInfo*>& files);
     void Unload(const char* name) override;
     void Clear() override;
 

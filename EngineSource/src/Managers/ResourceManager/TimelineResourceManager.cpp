@@ -75,6 +75,35 @@ void TimelineResourceManager::Load(const char* name, const char* path)
     _paths[name] = path;
 }
 
+void TimelineResourceManager::LoadFiles(const std::vector<const FileInfo*>& files)
+{
+    // The tables' nodes are made outside the lock, which is then held only to link them in. Of
+    // two equal names the later file's record and path are kept, as Load does.
+    decltype(_timelines) records;
+    decltype(_paths) paths;
+    for (const FileInfo* file : files)
+    {
+        TimelineData record;
+        Serializer::ReadTimelineFile(record, file->path);
+        records[file->fileName] = std::move(record);
+        paths[file->fileName] = file->path;
+    }
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    while (!records.empty())
+    {
+        // Assigned in place when stored: timeline components keep pointers to stored records.
+        auto stored = _timelines.insert(records.extract(records.begin()));
+        if (!stored.inserted)
+            stored.position->second = std::move(stored.node.mapped());
+    }
+    while (!paths.empty())
+    {
+        auto recorded = _paths.insert(paths.extract(paths.begin()));
+        if (!recorded.inserted)
+            recorded.position->second = std::move(recorded.node.mapped());
+    }
+}
+
 void TimelineResourceManager::Unload(const char* name)
 {
     if (name == nullptr)

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct FileInfo;
+
 class TimelineResourceManager : public IResourceManager
 {
 public:
@@ -31,6 +33,9 @@ public:
     // Reads the timeline at path and stores it under name; a name already stored has its record
     // replaced in place.
     void Load(const char* name, const char* path) override;
+    // Load of each file under its file name, in order, with one table lock after the reads: the
+    // loader's workers call it at once for runs of files.
+    void LoadFiles(const std::vector<const FileInfo*>& files);
     // Deletes the record's file (the path it was read from or written to), removes the record
     // and frees its "Timeline_<n>" number. "Timeline Not Deleted successfully" when the file was
     // already gone. A name not stored: nothing.
