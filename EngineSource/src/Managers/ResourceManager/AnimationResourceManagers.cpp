@@ -1,5 +1,6 @@
 #include "Managers/ResourceManager/AnimationResourceManagers.h"
 
+#include "Managers/ResourceManager/FileRunLoad.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 
 #include <utility>
@@ -18,15 +19,6 @@ namespace
         for (const auto& [name, record] : table)
             names.push_back(name);
         return names;
-    }
-
-    // True when a file of that name is already among the files to read.
-    bool NamedEarlier(const std::vector<const FileInfo*>& fresh, const std::string& name)
-    {
-        for (const FileInfo* file : fresh)
-            if (file->fileName == name)
-                return true;
-        return false;
     }
 
     // Stores record under name, assigning into a record already stored so that pointers held
@@ -82,21 +74,9 @@ void AnimationMetaDataResourceManager::Load(const char* name, const char* path)
 
 void AnimationMetaDataResourceManager::LoadFiles(const std::vector<const FileInfo*>& files)
 {
-    std::vector<const FileInfo*> fresh;
-    fresh.reserve(files.size());
-    {
-        std::lock_guard<std::mutex> lock(_tableMutex);
-        for (const FileInfo* file : files)
-            if (_clips.count(file->fileName) == 0 && !NamedEarlier(fresh, file->fileName))
-                fresh.push_back(file);
-    }
-    // The table's nodes are made outside the lock, which is then held only to link them in.
-    decltype(_clips) made;
-    for (const FileInfo* file : fresh)
-        Serializer::ReadAnimationClipFile(made[file->fileName], file->path);
-    std::lock_guard<std::mutex> lock(_tableMutex);
-    while (!made.empty())
-        _clips.insert(made.extract(made.begin())); // the first record stays
+    LoadRunKeepingFirst(_clips, _tableMutex, files, [](AnimMetaDataType& clip, const FileInfo& file) {
+        Serializer::ReadAnimationClipFile(clip, file.path);
+    });
 }
 
 AnimMetaDataType* AnimationMetaDataResourceManager::GetAnimation(const std::string& name)

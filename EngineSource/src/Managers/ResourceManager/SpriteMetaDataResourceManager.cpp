@@ -1,6 +1,7 @@
 #include "Managers/ResourceManager/SpriteMetaDataResourceManager.h"
 
 #include "Debug/Diagnostics.h"
+#include "Managers/ResourceManager/FileRunLoad.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Managers/ResourceManager/Texture2DResourceManager.h"
 
@@ -11,15 +12,6 @@ namespace
 
     SpriteMetaDataResourceManager* g_sprites = nullptr;
     TilemapResourceManager* g_tilemaps = nullptr;
-
-    // True when a file of that name is already among the files to read.
-    bool NamedEarlier(const std::vector<const FileInfo*>& fresh, const std::string& name)
-    {
-        for (const FileInfo* file : fresh)
-            if (file->fileName == name)
-                return true;
-        return false;
-    }
 
     std::string StemOf(const std::string& fileName)
     {
@@ -57,24 +49,9 @@ void SpriteMetaDataResourceManager::Load(const char* name, const char* path)
 
 void SpriteMetaDataResourceManager::LoadFiles(const std::vector<const FileInfo*>& files)
 {
-    std::vector<const FileInfo*> fresh;
-    fresh.reserve(files.size());
-    {
-        std::lock_guard<std::mutex> lock(_tableMutex);
-        for (const FileInfo* file : files)
-            if (_sprites.count(file->fileName) == 0 && !NamedEarlier(fresh, file->fileName))
-                fresh.push_back(file);
-    }
-    // The table's nodes are made outside the lock, which is then held only to link them in.
-    decltype(_sprites) made;
-    for (const FileInfo* file : fresh)
-    {
-        SpriteMetaData& record = made[file->fileName];
-        Serializer::ReadSpriteMetaFile(record.uvFrames, record.textureId, record.textureName, file->path);
-    }
-    std::lock_guard<std::mutex> lock(_tableMutex);
-    while (!made.empty())
-        _sprites.insert(made.extract(made.begin())); // a record stored meanwhile stays
+    LoadRunKeepingFirst(_sprites, _tableMutex, files, [](SpriteMetaData& record, const FileInfo& file) {
+        Serializer::ReadSpriteMetaFile(record.uvFrames, record.textureId, record.textureName, file.path);
+    });
 }
 
 void SpriteMetaDataResourceManager::Unload(const char* name)
