@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -130,6 +132,36 @@ TEST_F(PhysicsStep, ColliderIsRebuiltAroundTheBody)
     EXPECT_FLOAT_EQ(m.radius, 2 * 0.5f) << "the smaller half extent, offset included";
     const float r = std::sqrt(4.0f * 4.0f + 1.0f);
     EXPECT_FLOAT_EQ(m.AABB.Max.x, 5 + r);
+}
+
+TEST_F(PhysicsStep, FaceNormalsAreTheNormalisedOutwardEdgesBitForBit)
+{
+    // Boxes whose edges are exact, rounded, tiny, huge, turned or of zero length: each face
+    // normal is the edge's outward normal divided by its length, or zero for a degenerate edge.
+    struct Case
+    {
+        float x, y, w, h, rotation;
+    };
+    const Case cases[] = {{0, 0, 1, 1, 0},         {-3.3f, 7.1f, 0.8f, 1, 0},   {1e7f, -1e7f, 1, 1, 0},
+                          {0.1f, 0.2f, 1e-6f, 3e-7f, 0}, {5, 5, 0, 2, 0},      {1, 2, 4e17f, 1e-3f, 0},
+                          {2, -1, 1, 1, 0.3f},     {0, 0, 2, 1, -0.0f}};
+    for (const Case& c : cases)
+    {
+        BodyDesc d = Desc(c.x, c.y, BodyType::Static, Vector3D(c.w, c.h, 0));
+        d.rotation = c.rotation;
+        d.shape = c.rotation == 0.0f ? ColliderShape::AABB : ColliderShape::POLY;
+        const cCollider& collider = scene.Collider(scene.Add(d));
+        scene.Step();
+        for (std::uint32_t i = 0; i < 4; ++i)
+        {
+            const Vector3D e = collider.worldVertices[(i + 1) % 4] - collider.worldVertices[i];
+            const Vector3D outward(e.y, -e.x, 0.0f);
+            const float length = MathLib::Vector3DLength(outward);
+            const Vector3D expected = length > FLT_EPSILON ? outward / length : Vector3D();
+            EXPECT_EQ(std::memcmp(&collider.faceNormals[i], &expected, sizeof(Vector3D)), 0)
+                << "box at " << c.x << ", " << c.y << " size " << c.w << " x " << c.h << ", face " << i;
+        }
+    }
 }
 
 TEST_F(PhysicsStep, DetectionRecordsTriggersAndImmovablePairsButDoesNotResolveThem)

@@ -69,8 +69,10 @@ namespace MathLib
 
     void Matrix3x3RotRad(Matrix3x3& result, float angle)
     {
-        const float c = std::cos(angle);
-        const float s = std::sin(angle);
+        // At +-0 (every body that does not turn) the values are exact: cos 1, sin the angle itself.
+        const bool zero = angle == 0.0f;
+        const float c = zero ? 1.0f : std::cos(angle);
+        const float s = zero ? angle : std::sin(angle);
         result = Matrix3x3(c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f);
     }
 

@@ -16,6 +16,8 @@
 namespace
 {
     constexpr float PIXELS_PER_UNIT = 256.0f;
+    // An edge component below this squares to a finite float.
+    constexpr float AXIS_EDGE_LIMIT = 1e18f;
 
     // Bits of cCollider::reported.
     constexpr std::uint8_t REPORTED_ZERO_EDGE = 1;
@@ -102,8 +104,10 @@ void cCollider::UpdateFromBody(const cRigidBody& body)
     // Every vertex is a point (w = 1) turned and placed around Position. The box corners
     // already carry the extent offset through Extents; the other vertices take it here.
     const std::uint32_t n = UsedVertexCount();
-    const float c = std::cos(rotation);
-    const float s = std::sin(rotation);
+    // Exact at +-0 (cos 1, sin the angle itself), without the calls.
+    const bool unturned = rotation == 0.0f;
+    const float c = unturned ? 1.0f : std::cos(rotation);
+    const float s = unturned ? rotation : std::sin(rotation);
     for (std::uint32_t i = 0; i < n; ++i)
     {
         const float k = i < 4 ? 1.0f : extentOffset;
@@ -115,8 +119,15 @@ void cCollider::UpdateFromBody(const cRigidBody& body)
     {
         const MathLib::Vector3D e = worldVertices[i + 1 < n ? i + 1 : 0] - worldVertices[i];
         const MathLib::Vector3D outward(e.y, -e.x, 0.0f);
-        const float length = MathLib::Vector3DLength(outward);
-        if (length > FLT_EPSILON)
+        // An axis-aligned edge (every edge of a box that does not turn): the square root of a
+        // rounded square is the length itself, so the division gives the zero and the +-1 as
+        // they stand, bit for bit.
+        const float ax = std::fabs(e.x), ay = std::fabs(e.y);
+        if (e.y == 0.0f && ax > FLT_EPSILON && ax < AXIS_EDGE_LIMIT)
+            faceNormals[i] = MathLib::Vector3D(e.y, std::copysign(1.0f, outward.y), 0.0f);
+        else if (e.x == 0.0f && ay > FLT_EPSILON && ay < AXIS_EDGE_LIMIT)
+            faceNormals[i] = MathLib::Vector3D(std::copysign(1.0f, e.y), outward.y, 0.0f);
+        else if (const float length = MathLib::Vector3DLength(outward); length > FLT_EPSILON)
             faceNormals[i] = outward / length;
         else
         {

@@ -247,8 +247,10 @@ void BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tre
         highY = std::max(highY, std::max(c->AABB.Min.y, c->AABB.Max.y));
     }
     const bool alongX = !(highY - lowY > highX - lowX); // the wider spread has fewer boxes per interval
+    const auto slot = [&](Entity e) { return e < slotOfEntity.size() ? slotOfEntity[e] : 0u; };
     auto& intervals = scratch.intervals;
-    intervals.clear();
+    intervals.resize(colliders.size());
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < colliders.size(); ++i)
     {
         const AABB& box = colliders[i]->AABB;
@@ -256,18 +258,26 @@ void BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tre
             continue;
         const float a = alongX ? box.Min.x : box.Min.y;
         const float b = alongX ? box.Max.x : box.Max.y;
-        intervals.push_back({std::min(a, b), std::max(a, b), box.Min.x, box.Max.x, box.Min.y, box.Max.y,
-                             static_cast<std::uint32_t>(i), colliders[i]->entityID});
+        // Field by field: a whole record built aside and copied in stalls on the copy.
+        BroadPhaseScratch::Interval& v = intervals[kept++];
+        v.lo = std::min(a, b);
+        v.hi = std::max(a, b);
+        v.minX = box.Min.x;
+        v.maxX = box.Max.x;
+        v.minY = box.Min.y;
+        v.maxY = box.Max.y;
+        v.index = static_cast<std::uint32_t>(i);
+        v.entity = colliders[i]->entityID;
+        v.slot = slot(v.entity);
     }
+    intervals.resize(kept);
     std::sort(intervals.begin(), intervals.end(), [](const auto& l, const auto& r) {
         return l.lo != r.lo ? l.lo < r.lo : l.index < r.index;
     });
 
-    const auto slot = [&](const cCollider* c) {
-        return c->entityID < slotOfEntity.size() ? slotOfEntity[c->entityID] : 0u;
-    };
     auto& found = scratch.unordered;
-    found.clear();
+    // Grown in steps and cut to the pairs found at the end: no call per interval.
+    std::size_t used = 0;
     std::uint32_t maxSlot = 0;
     auto& hits = scratch.hits;
     hits.resize(intervals.size());
@@ -285,16 +295,25 @@ void BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tre
             hits[hitCount] = static_cast<std::uint32_t>(j);
             hitCount += hit;
         }
+        const std::size_t base = used;
+        used += hitCount;
+        if (used > found.size())
+            found.resize(std::max(used, 2 * found.size()));
         for (std::size_t h = 0; h < hitCount; ++h)
         {
             const BroadPhaseScratch::Interval& q = intervals[hits[h]];
-            cCollider* first = colliders[p.entity < q.entity ? p.index : q.index];
-            cCollider* second = colliders[p.entity < q.entity ? q.index : p.index];
-            const ColliderPair pair{first, second, slot(first), slot(second)};
-            maxSlot = std::max(maxSlot, std::max(pair.firstSlot, pair.secondSlot));
-            found.push_back(pair);
+            const BroadPhaseScratch::Interval& lower = p.entity < q.entity ? p : q;
+            const BroadPhaseScratch::Interval& upper = p.entity < q.entity ? q : p;
+            ColliderPair& pair = found[base + h];
+            pair.first = colliders[lower.index];
+            pair.second = colliders[upper.index];
+            pair.firstSlot = lower.slot;
+            pair.secondSlot = upper.slot;
+            maxSlot = std::max(maxSlot, std::max(lower.slot, upper.slot));
         }
     }
+
+    found.resize(used);
 
     // By the first collider's slot, then the second's: two stable counting passes, the minor
     // key first.

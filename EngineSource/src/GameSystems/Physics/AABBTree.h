@@ -89,6 +89,7 @@ struct BroadPhaseScratch
         float minX, maxX, minY, maxY; // the box, kept beside the interval for the scan
         std::uint32_t index;
         Entity entity;
+        std::uint32_t slot; // of the collider in its storage
     };
     std::vector<Interval> intervals;
     std::vector<std::uint32_t> order;

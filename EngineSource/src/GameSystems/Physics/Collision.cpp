@@ -108,6 +108,40 @@ namespace
         return k;
     }
 
+    enum class Tangent
+    {
+        General, // t unchanged: the length and the divisions are needed
+        Unit, // t made the unit vector t / |t|
+        Slow, // |t| is below the friction threshold
+    };
+
+    // A tangent along x or y (the other two components +-0: boxes that do not turn) becomes the
+    // unit vector without the square root and the divisions, with the same bits: the square
+    // root of a rounded square is the length itself, +-0 / length keeps its zero and the
+    // component / length is +-1.
+    Tangent AxisTangent(Vector3D& t)
+    {
+        if (t.z != 0.0f)
+            return Tangent::General;
+        const float ax = std::fabs(t.x), ay = std::fabs(t.y);
+        // Below the threshold the square root of the rounded square is below it too.
+        if (t.y == 0.0f && ax < MAX_ARM)
+        {
+            if (ax < Collision::FRICTION_THRESHOLD)
+                return Tangent::Slow;
+            t.x = std::copysign(1.0f, t.x);
+            return Tangent::Unit;
+        }
+        if (t.x == 0.0f && ay < MAX_ARM)
+        {
+            if (ay < Collision::FRICTION_THRESHOLD)
+                return Tangent::Slow;
+            t.y = std::copysign(1.0f, t.y);
+            return Tangent::Unit;
+        }
+        return Tangent::General;
+    }
+
     // Turns false is for two bodies that do not rotate: their spin terms drop out.
     template <bool Turns, class Body>
     void Resolve(Body& a, Body& b, CollisionContact& contact, const Collision::ContactConstants& k)
@@ -138,10 +172,16 @@ namespace
 
             rv = PointVelocity<Turns>(b, p.rB) - PointVelocity<Turns>(a, p.rA);
             Vector3D t = rv - normal * Vector3DDotProduct(rv, normal);
-            const float tangentLength = Vector3DLength(t);
-            if (tangentLength < FRICTION_THRESHOLD)
+            const Tangent kind = AxisTangent(t);
+            if (kind == Tangent::Slow)
                 continue;
-            t = t / tangentLength;
+            if (kind == Tangent::General)
+            {
+                const float tangentLength = Vector3DLength(t);
+                if (tangentLength < FRICTION_THRESHOLD)
+                    continue;
+                t = t / tangentLength;
+            }
             const float vt = Vector3DDotProduct(rv, t);
             float tangentMass = k.s;
             if (Turns || !k.tangentMassIsS)
@@ -474,6 +514,27 @@ namespace Collision
     void ResolveContact(SolverBody& a, SolverBody& b, CollisionContact& contact, const ContactConstants& constants)
     {
         Resolve(a, b, contact, constants);
+    }
+
+    void PrepareContacts(const std::vector<SolverBody>& bodies,
+                         const std::vector<std::pair<std::uint32_t, std::uint32_t>>& bodyPairs,
+                         const std::vector<CollisionContact>& contacts, float dt,
+                         std::vector<ContactConstants>& constants)
+    {
+        constants.resize(contacts.size());
+        for (std::size_t k = 0; k < contacts.size(); ++k)
+            constants[k] = Prepare(bodies[bodyPairs[k].first], bodies[bodyPairs[k].second], contacts[k], dt);
+    }
+
+    void ResolveContacts(std::vector<SolverBody>& bodies,
+                         const std::vector<std::pair<std::uint32_t, std::uint32_t>>& bodyPairs,
+                         std::vector<CollisionContact>& contacts, const std::vector<ContactConstants>& constants,
+                         std::uint64_t passes)
+    {
+        // Here rather than through ResolveContact, so that the passes inline the resolution.
+        for (std::uint64_t pass = 0; pass < passes; ++pass)
+            for (std::size_t k = 0; k < contacts.size(); ++k)
+                Resolve(bodies[bodyPairs[k].first], bodies[bodyPairs[k].second], contacts[k], constants[k]);
     }
 
     ContactConstants ContactConstants::Of(const SolverBody& a, const SolverBody& b, const CollisionContact& contact,

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct ContactPoint
 {
@@ -116,6 +118,16 @@ namespace Collision
     // The same on gathered copies, with the contact's constants of this step.
     void ResolveContact(SolverBody& bodyA, SolverBody& bodyB, CollisionContact& contact,
                         const ContactConstants& constants);
+    // Each contact's constants of this step, into constants (replaced), bodyPairs[k] being contact k's bodies.
+    void PrepareContacts(const std::vector<SolverBody>& bodies,
+                         const std::vector<std::pair<std::uint32_t, std::uint32_t>>& bodyPairs,
+                         const std::vector<CollisionContact>& contacts, float dt,
+                         std::vector<ContactConstants>& constants);
+    // The step's passes: every contact k, in order, once per pass, on bodies[bodyPairs[k]].
+    void ResolveContacts(std::vector<SolverBody>& bodies,
+                         const std::vector<std::pair<std::uint32_t, std::uint32_t>>& bodyPairs,
+                         std::vector<CollisionContact>& contacts, const std::vector<ContactConstants>& constants,
+                         std::uint64_t passes);
     // Moves the bodies apart along the first point's normal, once per step.
     void CorrectPositions(cRigidBody& bodyA, cRigidBody& bodyB, const CollisionContact& contact);
 }

@@ -191,17 +191,10 @@ void PhysicsSystem::Solve(float dt)
         _solverBodies.push_back(Collision::SolverBody::Of(*bodyMap[e]));
     }
     _contactBodies.clear();
-    _contactConstants.clear();
     for (const CollisionContact& contact : contacts)
-    {
-        const std::uint32_t a = _solverIndex[contact.entityA], b = _solverIndex[contact.entityB];
-        _contactBodies.emplace_back(a, b);
-        _contactConstants.push_back(Collision::ContactConstants::Of(_solverBodies[a], _solverBodies[b], contact, dt));
-    }
-    for (std::uint64_t pass = 0; pass < iterations; ++pass)
-        for (std::size_t k = 0; k < contacts.size(); ++k)
-            Collision::ResolveContact(_solverBodies[_contactBodies[k].first], _solverBodies[_contactBodies[k].second],
-                                      contacts[k], _contactConstants[k]);
+        _contactBodies.emplace_back(_solverIndex[contact.entityA], _solverIndex[contact.entityB]);
+    Collision::PrepareContacts(_solverBodies, _contactBodies, contacts, dt, _contactConstants);
+    Collision::ResolveContacts(_solverBodies, _contactBodies, contacts, _contactConstants, iterations);
     for (std::size_t i = 0; i < gathered.size(); ++i)
     {
         cRigidBody& body = *bodyMap[gathered[i]];
