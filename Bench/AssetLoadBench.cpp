@@ -5,6 +5,7 @@
 // join, the loader's own steps). The DDS cases need a display (run under Xvfb); uploads take the
 // one OpenGL context one at a time, so they are reported apart from the JSON files.
 
+#include "BenchWindow.h"
 #include "Managers/MemoryManager/MemoryManager.h"
 #include "Managers/ResourceManager/AssetLoader.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
@@ -96,31 +97,18 @@ namespace
     }
 
     // The game window and its context, made once for the DDS cases; null without a display.
-    struct BenchWindow
+    struct BenchWindow : BenchSupport::EngineWindow
     {
         BenchWindow()
         {
-            setenv("BREVITANE_HEADLESS", "1", 1);
-            if (!Platform::IsDisplayAvailable(nullptr))
-                return;
-            settings.viewWidth = 1280.0f;
-            settings.viewHeight = 720.0f;
-            settings.screenWidth = 1280;
-            settings.screenHeight = 720;
             settings.pixelsPerUnit = 256.0f;
-            g_WindowSettings = &settings;
-            WindowDesc::Init(desc, L"Main Window Class", L"Brevitane", 1280, 720);
-            CreateGameWindow(Platform::GetModuleHandleW(nullptr), window, dc, context, desc);
-            std::string version;
-            ready = InitGlew(version);
+            std::string error;
+            ready = OpenEngineWindow(L"Main Window Class", L"Brevitane", 1280, 720, error);
+            if (!ready)
+                return;
             MainDeviceContext = &dc;
             MainGLContext = &context;
         }
-        WindowSettings settings;
-        WindowDesc desc;
-        Platform::HWND window = nullptr;
-        Platform::HDC dc = nullptr;
-        Platform::HGLRC context = nullptr;
         bool ready = false;
     };
 
