@@ -127,9 +127,11 @@ namespace
         return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
     }
 
-    std::uint64_t DefaultWorkers()
+    // The workers argument; 0 stands for the machine's default worker count.
+    std::uint64_t WorkersArg(const benchmark::State& state)
     {
-        return ComputeAssetWorkerCount(std::thread::hardware_concurrency());
+        return state.range(0) == 0 ? ComputeAssetWorkerCount(std::thread::hardware_concurrency())
+                                   : static_cast<std::uint64_t>(state.range(0));
     }
 
     // One whole load of root into fresh managers; the managers are ended outside the timing.
@@ -177,7 +179,7 @@ namespace
 
     void BM_AssetLoadJson(benchmark::State& state)
     {
-        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        const std::uint64_t workers = WorkersArg(state);
         LoadTree(state, JsonTree().Root(), workers, nullptr);
     }
 
@@ -186,7 +188,7 @@ namespace
     void BM_AssetWorkersJson(benchmark::State& state)
     {
         TestSupport::HeadlessCore ecs;
-        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        const std::uint64_t workers = WorkersArg(state);
         const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
         double cpuMs = 0;
         for (auto _ : state)
@@ -244,7 +246,7 @@ namespace
             state.SkipWithError("needs a display (run under Xvfb)");
             return;
         }
-        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        const std::uint64_t workers = WorkersArg(state);
         LoadTree(state, DdsTree().Root(), workers, window);
     }
 }
