@@ -5,6 +5,7 @@
 // join, the loader's own steps). The DDS cases need a display (run under Xvfb); uploads take the
 // one OpenGL context one at a time, so they are reported apart from the JSON files.
 
+#include "BenchWindow.h"
 #include "Managers/MemoryManager/MemoryManager.h"
 #include "Managers/ResourceManager/AssetLoader.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
@@ -96,31 +97,18 @@ namespace
     }
 
     // The game window and its context, made once for the DDS cases; null without a display.
-    struct BenchWindow
+    struct BenchWindow : BenchSupport::EngineWindow
     {
         BenchWindow()
         {
-            setenv("BREVITANE_HEADLESS", "1", 1);
-            if (!Platform::IsDisplayAvailable(nullptr))
-                return;
-            settings.viewWidth = 1280.0f;
-            settings.viewHeight = 720.0f;
-            settings.screenWidth = 1280;
-            settings.screenHeight = 720;
             settings.pixelsPerUnit = 256.0f;
-            g_WindowSettings = &settings;
-            WindowDesc::Init(desc, L"Main Window Class", L"Brevitane", 1280, 720);
-            CreateGameWindow(Platform::GetModuleHandleW(nullptr), window, dc, context, desc);
-            std::string version;
-            ready = InitGlew(version);
+            std::string error;
+            ready = OpenEngineWindow(L"Main Window Class", L"Brevitane", 1280, 720, error);
+            if (!ready)
+                return;
             MainDeviceContext = &dc;
             MainGLContext = &context;
         }
-        WindowSettings settings;
-        WindowDesc desc;
-        Platform::HWND window = nullptr;
-        Platform::HDC dc = nullptr;
-        Platform::HGLRC context = nullptr;
         bool ready = false;
     };
 
@@ -139,9 +127,11 @@ namespace
         return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
     }
 
-    std::uint64_t DefaultWorkers()
+    // The workers argument; 0 stands for the machine's default worker count.
+    std::uint64_t WorkersArg(const benchmark::State& state)
     {
-        return ComputeAssetWorkerCount(std::thread::hardware_concurrency());
+        return state.range(0) == 0 ? ComputeAssetWorkerCount(std::thread::hardware_concurrency())
+                                   : static_cast<std::uint64_t>(state.range(0));
     }
 
     // One whole load of root into fresh managers; the managers are ended outside the timing.
@@ -189,7 +179,7 @@ namespace
 
     void BM_AssetLoadJson(benchmark::State& state)
     {
-        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        const std::uint64_t workers = WorkersArg(state);
         LoadTree(state, JsonTree().Root(), workers, nullptr);
     }
 
@@ -198,7 +188,7 @@ namespace
     void BM_AssetWorkersJson(benchmark::State& state)
     {
         TestSupport::HeadlessCore ecs;
-        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        const std::uint64_t workers = WorkersArg(state);
         const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
         double cpuMs = 0;
         for (auto _ : state)
@@ -256,7 +246,7 @@ namespace
             state.SkipWithError("needs a display (run under Xvfb)");
             return;
         }
-        const std::uint64_t workers = state.range(0) == 0 ? DefaultWorkers() : static_cast<std::uint64_t>(state.range(0));
+        const std::uint64_t workers = WorkersArg(state);
         LoadTree(state, DdsTree().Root(), workers, window);
     }
 }

@@ -30,32 +30,13 @@ namespace
     // Per-entity data the systems read: one float per entity id, as a dense component would be.
     std::array<float, MAX_ENTITIES> g_values{};
 
-    // Each system visits its entity set and accumulates one value per entity.
-    template <std::size_t N>
-    class VisitSystem : public System
-    {
-    public:
-        float sum = 0.0f;
-        void Init() override {}
-        void Update() override
-        {
-            float total = 0.0f;
-            for (Entity e : entities)
-                total += g_values[e];
-            sum = total;
-            benchmark::DoNotOptimize(sum);
-        }
-        void Render() override {}
-        void OnEntityAdded(Entity) override {}
-        void OnEntityRemoved(Entity) override {}
-    };
-
     // The storage the component-reading systems and their baseline read.
     ComponentStorage<cTransform, MAX_ENTITIES>* g_transforms = nullptr;
 
-    // Each system visits its entity set and accumulates one field of each entity's transform.
-    template <std::size_t N>
-    class ReadComponentSystem : public System
+    // Each system visits its entity set and accumulates Read's value for each entity; N makes
+    // each registered system its own type.
+    template <typename Read, std::size_t N>
+    class SumSystem : public System
     {
     public:
         float sum = 0.0f;
@@ -64,7 +45,7 @@ namespace
         {
             float total = 0.0f;
             for (Entity e : entities)
-                total += g_transforms->GetTyped(e)->localPosition.x;
+                total += Read::Value(e);
             sum = total;
             benchmark::DoNotOptimize(sum);
         }
@@ -72,6 +53,21 @@ namespace
         void OnEntityAdded(Entity) override {}
         void OnEntityRemoved(Entity) override {}
     };
+
+    // One value per entity.
+    struct ReadValue
+    {
+        static float Value(Entity e) { return g_values[e]; }
+    };
+    // One field of each entity's transform.
+    struct ReadTransform
+    {
+        static float Value(Entity e) { return g_transforms->GetTyped(e)->localPosition.x; }
+    };
+    template <std::size_t N>
+    using VisitSystem = SumSystem<ReadValue, N>;
+    template <std::size_t N>
+    using ReadComponentSystem = SumSystem<ReadTransform, N>;
 
     template <template <std::size_t> class S, std::size_t... I>
     void RegisterSystems(SystemManager& manager, std::index_sequence<I...>)

@@ -783,13 +783,13 @@ namespace SceneEntityRecords
             if (Serializer::ReadJsonFileText(path, text))
             {
                 rapidjson::Document pooled(&ScenePool().Fresh());
-                parsed = ParsePooled(pooled, text, "\"" + path + "\"");
+                parsed = ParsePooled(pooled, text, Quoted(path));
                 file.Swap(pooled);
             }
         }
         catch (const std::exception& exception)
         {
-            Debug::Diagnostic("Serializer", "Cannot load \"" + path + "\": " + exception.what());
+            Debug::Diagnostic("Serializer", "Cannot load " + Quoted(path) + ": " + exception.what());
             parsed = false;
         }
         return Load(world, file, parsed, path, true);

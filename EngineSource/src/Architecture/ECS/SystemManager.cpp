@@ -79,14 +79,6 @@ namespace
         ++index;
         std::memcpy(counter, &index, sizeof index);
     }
-
-    // Entities mostly arrive in ascending ids (creation, scene loads), several signature
-    // changes in a row for the newest: those inserts take constant time at the end, and a
-    // member is found by its bit.
-    void AddMember(EntitySet& members, Entity entity)
-    {
-        members.insert(entity);
-    }
 }
 
 std::string SystemTypeName(const std::type_info& type)
@@ -156,7 +148,7 @@ void SystemManager::EntitySignatureChanged(Entity entity, Signature newSignature
         const Signature& systemSignature = _systemSignatures[i];
         if ((newSignature & systemSignature) == systemSignature)
         {
-            AddMember(system->entities, entity);
+            system->entities.insert(entity);
             system->OnEntityAdded(entity);
         }
         else if ((oldSignature & systemSignature) == systemSignature)
@@ -169,7 +161,7 @@ void SystemManager::EntitySignatureChanged(Entity entity, Signature newSignature
     {
         if ((newSignature & entry.signature) == entry.signature)
         {
-            AddMember(entry.system->entities, entity);
+            entry.system->entities.insert(entity);
             entry.system->OnEntityAdded(entity);
         }
         else if ((oldSignature & entry.signature) == entry.signature)
