@@ -34,6 +34,4 @@ namespace SpriteFrames
         sprite.Dimension = MathLib::Vector2D(width, height);
         sprite.size = MathLib::Vector2D((sprite.MaxUV.x - sprite.MinUV.x) * width, (sprite.MaxUV.y - sprite.MinUV.y) * height);
     }
-
-    std::size_t FrameCount(const cSprite& sprite) { return sprite.SpriteMeta ? sprite.SpriteMeta->uvFrames.size() : 0; }
 }

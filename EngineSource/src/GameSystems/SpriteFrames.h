@@ -18,6 +18,4 @@ namespace SpriteFrames
     // drawn size. An unknown name changes nothing; a texture the texture manager does not hold
     // leaves the sprite without texture.
     void ApplySpriteSheet(cSprite& sprite, const std::string& name);
-    // Frames of the sprite's sheet; 0 without one.
-    std::size_t FrameCount(const cSprite& sprite);
 }
