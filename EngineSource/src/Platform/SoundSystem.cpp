@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -182,7 +181,7 @@ namespace Platform
         void MixVoice(SoundVoice& voice, float* out, std::uint64_t frames)
         {
             const Sound& sound = *voice.sound;
-            const float* src = sound._samples.get();
+            const float* src = sound._samples.data();
             const std::uint64_t length = sound._frames;
             const std::uint64_t end = length << POSITION_FRACTION_BITS;
             const int channels = sound._channels;
@@ -416,8 +415,7 @@ namespace Platform
         created->_frames = decoded.frames;
         created->_channels = decoded.channels;
         created->_sampleRate = decoded.sampleRate;
-        created->_samples.reset(new float[decoded.samples.size()]);
-        std::memcpy(created->_samples.get(), decoded.samples.data(), decoded.samples.size() * sizeof(float));
+        created->_samples = std::move(decoded.samples);
         std::lock_guard<std::mutex> lock(_mixer->mutex);
         if (!_mixer->initialised)
             return SoundResult::NOT_INITIALISED;

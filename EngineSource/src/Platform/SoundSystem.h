@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -63,7 +64,7 @@ namespace Platform
         std::uint64_t _frames = 0;
         int _channels = 0;
         int _sampleRate = 0;
-        std::unique_ptr<float[]> _samples; // interleaved, _frames * _channels
+        std::vector<float> _samples; // interleaved, _frames * _channels
     };
 
     class ChannelGroup

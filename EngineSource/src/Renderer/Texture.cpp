@@ -24,6 +24,16 @@ namespace
                (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
     }
 
+    // For the bound texture, after its level 0 is set.
+    void SetFilterWrapAndMipmaps(std::uint32_t filter, std::uint32_t wrap)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+
     struct FileCloser
     {
         void operator()(std::FILE* file) const { std::fclose(file); }
@@ -82,11 +92,7 @@ Texture::Texture(int width, int height, std::uint32_t filter, std::uint32_t wrap
     glBindTexture(GL_TEXTURE_2D, _id);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(_internalFormat), width, height, 0, _dataFormat,
                  GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
-    glGenerateMipmap(GL_TEXTURE_2D);
+    SetFilterWrapAndMipmaps(filter, wrap);
 }
 
 Texture::Texture(Texture&& other) noexcept
@@ -239,11 +245,7 @@ void Texture::LoadImage(std::uint32_t filter, std::uint32_t wrap)
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(_internalFormat), width, height, 0, _dataFormat,
                          GL_UNSIGNED_BYTE, pixels);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
-            glGenerateMipmap(GL_TEXTURE_2D);
+            SetFilterWrapAndMipmaps(filter, wrap);
         }
     }
     stbi_image_free(pixels);
