@@ -12,18 +12,6 @@ namespace
     AnimGraphResourceManager* g_graphs = nullptr;
     AnimStateResourceManager* g_states = nullptr;
 
-    // Stores record under name, assigning into a record already stored so that pointers held
-    // to it stay valid. Caller holds the table's lock.
-    template <typename Record>
-    void StoreInPlace(std::unordered_map<std::string, Record>& table, const std::string& name, Record&& record)
-    {
-        const auto found = table.find(name);
-        if (found != table.end())
-            found->second = std::move(record);
-        else
-            table.emplace(name, std::move(record));
-    }
-
     // The exchange of a stored record and a caller's one, holding the table's lock.
     template <typename Record>
     void SwapStored(std::unordered_map<std::string, Record>& table, const std::string& name, Record& other)

@@ -148,11 +148,7 @@ void TilemapResourceManager::Load(const char* name, const char* fileName)
             record.uvRectangles[tile] = sheet->uvFrames[frame - 1];
     }
     record.name = fileName;
-    const auto found = _tilemaps.find(name);
-    if (found != _tilemaps.end())
-        found->second = std::move(record);
-    else
-        _tilemaps.emplace(name, std::move(record));
+    StoreInPlace(_tilemaps, name, std::move(record));
 }
 
 TilemapData* TilemapResourceManager::GetTilemap(const std::string& name)
