@@ -2,6 +2,7 @@
 
 #include "Managers/ResourceManager/FileRunLoad.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 
 #include <utility>
 
@@ -10,28 +11,6 @@ namespace
     AnimationMetaDataResourceManager* g_clips = nullptr;
     AnimGraphResourceManager* g_graphs = nullptr;
     AnimStateResourceManager* g_states = nullptr;
-
-    template <typename Record>
-    std::vector<std::string> NamesOf(const std::unordered_map<std::string, Record>& table)
-    {
-        std::vector<std::string> names;
-        names.reserve(table.size());
-        for (const auto& [name, record] : table)
-            names.push_back(name);
-        return names;
-    }
-
-    // Stores record under name, assigning into a record already stored so that pointers held
-    // to it stay valid. Caller holds the table's lock.
-    template <typename Record>
-    void StoreInPlace(std::unordered_map<std::string, Record>& table, const std::string& name, Record&& record)
-    {
-        const auto found = table.find(name);
-        if (found != table.end())
-            found->second = std::move(record);
-        else
-            table.emplace(name, std::move(record));
-    }
 
     // The exchange of a stored record and a caller's one, holding the table's lock.
     template <typename Record>

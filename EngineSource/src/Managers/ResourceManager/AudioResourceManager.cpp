@@ -2,6 +2,7 @@
 
 #include "GameSystems/Audio/AudioAssets.h"
 #include "GameSystems/Audio/AudioEngine.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 
 namespace
 {
@@ -99,11 +100,7 @@ const std::string* AudioResourceManager::GetSoundFile(const std::string& soundFi
 std::vector<std::string> AudioResourceManager::GetAudioNames() const
 {
     std::lock_guard<std::mutex> lock(_tableMutex);
-    std::vector<std::string> names;
-    names.reserve(_settings.size());
-    for (const auto& [name, record] : _settings)
-        names.push_back(name);
-    return names;
+    return NamesOf(_settings);
 }
 
 bool AudioResourceManager::CopyAudio(const std::string& name, AudioDataType& out) const

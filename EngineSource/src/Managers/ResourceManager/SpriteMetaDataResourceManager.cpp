@@ -3,6 +3,7 @@
 #include "Debug/Diagnostics.h"
 #include "Managers/ResourceManager/FileRunLoad.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 #include "Managers/ResourceManager/Texture2DResourceManager.h"
 
 namespace
@@ -105,11 +106,7 @@ std::uint32_t SpriteMetaDataResourceManager::GetTextureId(const std::string& nam
 std::vector<std::string> SpriteMetaDataResourceManager::GetSpriteMetaDataNames() const
 {
     std::lock_guard<std::mutex> lock(_tableMutex);
-    std::vector<std::string> names;
-    names.reserve(_sprites.size());
-    for (const auto& [name, record] : _sprites)
-        names.push_back(name);
-    return names;
+    return NamesOf(_sprites);
 }
 
 // Tilemaps
@@ -151,11 +148,7 @@ void TilemapResourceManager::Load(const char* name, const char* fileName)
             record.uvRectangles[tile] = sheet->uvFrames[frame - 1];
     }
     record.name = fileName;
-    const auto found = _tilemaps.find(name);
-    if (found != _tilemaps.end())
-        found->second = std::move(record);
-    else
-        _tilemaps.emplace(name, std::move(record));
+    StoreInPlace(_tilemaps, name, std::move(record));
 }
 
 TilemapData* TilemapResourceManager::GetTilemap(const std::string& name)
@@ -166,9 +159,5 @@ TilemapData* TilemapResourceManager::GetTilemap(const std::string& name)
 
 std::vector<std::string> TilemapResourceManager::GetTilemapNames() const
 {
-    std::vector<std::string> names;
-    names.reserve(_tilemaps.size());
-    for (const auto& [name, record] : _tilemaps)
-        names.push_back(name);
-    return names;
+    return NamesOf(_tilemaps);
 }

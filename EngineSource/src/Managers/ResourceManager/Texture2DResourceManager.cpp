@@ -3,6 +3,7 @@
 #include "Debug/Diagnostics.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 #include "Platform/FileSystem.h"
 #include "Renderer/GLContextScope.h"
 
@@ -206,11 +207,7 @@ Texture* Texture2DResourceManager::GetTexture(const std::string& name)
 std::vector<std::string> Texture2DResourceManager::GetTextureNames() const
 {
     std::lock_guard<std::mutex> lock(_tableMutex);
-    std::vector<std::string> names;
-    names.reserve(_textures.size());
-    for (const auto& [name, texture] : _textures)
-        names.push_back(name);
-    return names;
+    return NamesOf(_textures);
 }
 
 void Texture2DResourceManager::SetLoadMode(int mode)

@@ -2,6 +2,7 @@
 
 #include "Debug/Diagnostics.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 #include "Platform/FileSystem.h"
 #include "Serialization/DataFilePaths.h"
 
@@ -66,12 +67,8 @@ void TimelineResourceManager::Load(const char* name, const char* path)
     TimelineData record;
     Serializer::ReadTimelineFile(record, path);
     std::lock_guard<std::mutex> lock(_tableMutex);
-    const auto found = _timelines.find(name);
     // Assigned in place: timeline components keep pointers to stored records.
-    if (found != _timelines.end())
-        found->second = std::move(record);
-    else
-        _timelines.emplace(name, std::move(record));
+    StoreInPlace(_timelines, name, std::move(record));
     _paths[name] = path;
 }
 
