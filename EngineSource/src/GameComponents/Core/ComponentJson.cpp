@@ -112,17 +112,20 @@ namespace ComponentJson
         return Member(*value, key, keyLength);
     }
 
+    float SaturatedFloat(double number)
+    {
+        constexpr double MAX_FLOAT = std::numeric_limits<float>::max();
+        return number > MAX_FLOAT ? std::numeric_limits<float>::max()
+               : number < -MAX_FLOAT ? -std::numeric_limits<float>::max()
+                                     : static_cast<float>(number);
+    }
+
     bool ReadFloat(const std::string& prefix, const char* key, float& out)
     {
         const rapidjson::Value* value = FindTyped(prefix, key, [](const rapidjson::Value& v) { return v.IsNumber(); });
         if (!value)
             return false;
-        const double number = value->GetDouble();
-        // Saturate instead of converting an out-of-range double (undefined behaviour).
-        constexpr double MAX_FLOAT = std::numeric_limits<float>::max();
-        out = number > MAX_FLOAT ? std::numeric_limits<float>::max()
-              : number < -MAX_FLOAT ? -std::numeric_limits<float>::max()
-                                    : static_cast<float>(number);
+        out = SaturatedFloat(value->GetDouble());
         return true;
     }
 
@@ -179,13 +182,7 @@ namespace ComponentJson
                 return false;
             float numbers[COUNT];
             for (unsigned i = 0; i < COUNT; ++i)
-            {
-                const double number = (*value)[i].GetDouble();
-                constexpr double MAX_FLOAT = std::numeric_limits<float>::max();
-                numbers[i] = number > MAX_FLOAT ? std::numeric_limits<float>::max()
-                             : number < -MAX_FLOAT ? -std::numeric_limits<float>::max()
-                                                   : static_cast<float>(number);
-            }
+                numbers[i] = SaturatedFloat((*value)[i].GetDouble());
             for (unsigned i = 0; i < COUNT; ++i)
                 out[i] = numbers[i];
             return true;

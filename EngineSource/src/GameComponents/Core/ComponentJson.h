@@ -41,6 +41,9 @@ namespace ComponentJson
         ResolvedObject* _outer;
     };
 
+    // A JSON number as a float, saturated instead of converted out of range (undefined behaviour).
+    float SaturatedFloat(double number);
+
     // Each returns true when the key was present with the right type and the target was set.
     bool ReadFloat(const std::string& prefix, const char* key, float& out);
     bool ReadInt(const std::string& prefix, const char* key, std::int32_t& out);

@@ -11,7 +11,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -23,16 +22,6 @@ namespace
     constexpr std::uint8_t REPORTED_ZERO_EDGE = 1;
     constexpr std::uint8_t REPORTED_SHAPE = 2;
     constexpr std::uint8_t REPORTED_VERTEX_COUNT = 4;
-
-    // A JSON number as a float, saturated instead of converted out of range (undefined behaviour).
-    float ToFloat(const rapidjson::Value& number)
-    {
-        constexpr double MAX_FLOAT = std::numeric_limits<float>::max();
-        const double d = number.GetDouble();
-        return d > MAX_FLOAT ? std::numeric_limits<float>::max()
-               : d < -MAX_FLOAT ? -std::numeric_limits<float>::max()
-                                : static_cast<float>(d);
-    }
 
     void ReportOnce(cCollider& c, std::uint8_t bit, const std::string& message)
     {
@@ -221,7 +210,9 @@ bool Deserialize<cCollider>(cCollider& c, const std::string& prefix)
             const rapidjson::Value& point = (*list)[i];
             if (point.IsArray() && point.Size() >= 3 && point[0].IsNumber() && point[1].IsNumber() &&
                 point[2].IsNumber())
-                c.vertices[i] = MathLib::Vector3D(ToFloat(point[0]), ToFloat(point[1]), ToFloat(point[2]));
+                c.vertices[i] = MathLib::Vector3D(SaturatedFloat(point[0].GetDouble()),
+                                                  SaturatedFloat(point[1].GetDouble()),
+                                                  SaturatedFloat(point[2].GetDouble()));
         }
     }
     ReadEnum(prefix, "Collider Shape", c.colliderShape);

@@ -249,14 +249,10 @@ bool Deserialize<cTransform>(cTransform& t, const std::string& prefix)
     MathLib::Vector3D v;
     float r = 0.0f;
     bool rebuild = false;
-    struct Fields
-    {
-        MathLib::Vector3D localPosition, localScale, globalPosition, globalScale;
-        float localRotation, globalRotation;
-    } fields{}; // the fields at the last rebuilding step
+    cTransform::Fields fields{}; // the fields at the last rebuilding step
     auto rebuilt = [&] {
         rebuild = true;
-        fields = Fields{t.localPosition, t.localScale, t.globalPosition, t.globalScale, t.localRotation, t.globalRotation};
+        fields = t.CurrentFields();
     };
     if (ReadVec3(prefix, "Global Position", v) && MoveGlobalPosition(t, v, true))
         rebuilt();
@@ -296,10 +292,7 @@ bool Deserialize<cTransform>(cTransform& t, const std::string& prefix)
         rebuilt();
     }
     if (rebuild)
-    {
-        t.worldMatrix = BuildTRS(fields.globalPosition, fields.globalRotation, fields.globalScale);
-        t.localMatrix = BuildTRS(fields.localPosition, fields.localRotation, fields.localScale);
-    }
+        t.Rebuild(true, true, fields);
     return true;
 }
 

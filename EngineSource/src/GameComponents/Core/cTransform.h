@@ -70,6 +70,9 @@ private:
     };
     Fields CurrentFields() const;
     void Rebuild(bool global, bool local, const Fields& from);
+
+    // The reader applies several setters and rebuilds once, as SetGlobalTransform does.
+    friend bool Deserialize<cTransform>(cTransform& component, const std::string& prefix);
 };
 
 DECLARE_COMPONENT(cTransform);

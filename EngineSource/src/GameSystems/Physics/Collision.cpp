@@ -511,11 +511,6 @@ namespace Collision
         Resolve(a, b, contact, Prepare(a, b, contact, dt));
     }
 
-    void ResolveContact(SolverBody& a, SolverBody& b, CollisionContact& contact, const ContactConstants& constants)
-    {
-        Resolve(a, b, contact, constants);
-    }
-
     void PrepareContacts(const std::vector<SolverBody>& bodies,
                          const std::vector<std::pair<std::uint32_t, std::uint32_t>>& bodyPairs,
                          const std::vector<CollisionContact>& contacts, float dt,
@@ -535,12 +530,6 @@ namespace Collision
         for (std::uint64_t pass = 0; pass < passes; ++pass)
             for (std::size_t k = 0; k < contacts.size(); ++k)
                 Resolve(bodies[bodyPairs[k].first], bodies[bodyPairs[k].second], contacts[k], constants[k]);
-    }
-
-    ContactConstants ContactConstants::Of(const SolverBody& a, const SolverBody& b, const CollisionContact& contact,
-                                          float dt)
-    {
-        return Prepare(a, b, contact, dt);
     }
 
     SolverBody SolverBody::Of(const cRigidBody& body)

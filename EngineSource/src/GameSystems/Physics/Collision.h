@@ -108,16 +108,10 @@ namespace Collision
         // Neither body turns and every lever arm is below 1e18: the spin terms of the tangent
         // impulse's denominator are exactly +0 (a squared arm stays finite), so it equals s.
         bool tangentMassIsS = false;
-
-        static ContactConstants Of(const SolverBody& bodyA, const SolverBody& bodyB, const CollisionContact& contact,
-                                   float dt);
     };
 
     // One pass of the impulse solver over one contact (bodyA is the contact's entityA).
     void ResolveContact(cRigidBody& bodyA, cRigidBody& bodyB, CollisionContact& contact, float dt);
-    // The same on gathered copies, with the contact's constants of this step.
-    void ResolveContact(SolverBody& bodyA, SolverBody& bodyB, CollisionContact& contact,
-                        const ContactConstants& constants);
     // Each contact's constants of this step, into constants (replaced), bodyPairs[k] being contact k's bodies.
     void PrepareContacts(const std::vector<SolverBody>& bodies,
                          const std::vector<std::pair<std::uint32_t, std::uint32_t>>& bodyPairs,
