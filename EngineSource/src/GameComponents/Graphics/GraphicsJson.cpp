@@ -31,6 +31,16 @@ namespace GraphicsJson
         return manager ? manager->GetTexture(name) : nullptr;
     }
 
+    bool AssignTexture(const char* name, Texture*& texture, std::string& textureName)
+    {
+        Texture* found = FindTexture(name ? name : "");
+        if (found == nullptr)
+            return false;
+        texture = found;
+        textureName = found->GetName();
+        return true;
+    }
+
     void SetCorners(std::vector<MathLib::Vector2D>& corners, const MathLib::Vector2D& minUV,
                     const MathLib::Vector2D& maxUV)
     {

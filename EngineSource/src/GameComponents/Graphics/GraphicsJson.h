@@ -19,6 +19,9 @@ namespace GraphicsJson
     std::uint32_t PackColor(const MathLib::Vector4D& colour);
     // The texture manager's texture of that name; null when there is no manager or no texture.
     Texture* FindTexture(const std::string& name);
+    // Points texture and textureName at the named texture; leaves both as they were and returns
+    // false when there is none.
+    bool AssignTexture(const char* name, Texture*& texture, std::string& textureName);
     // Lower-left, upper-left, upper-right, lower-right from the two corners, written in place.
     void SetCorners(std::vector<MathLib::Vector2D>& corners, const MathLib::Vector2D& minUV,
                     const MathLib::Vector2D& maxUV);

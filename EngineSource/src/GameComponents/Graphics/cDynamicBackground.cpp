@@ -49,11 +49,7 @@ void cDynamicBackground::SetManualOffset(const MathLib::Vector2D& v)
 
 void cDynamicBackground::SetTexture(const char* name)
 {
-    Texture* found = GraphicsJson::FindTexture(name ? name : "");
-    if (found == nullptr)
-        return;
-    texture = found;
-    TextureName = found->GetName();
+    GraphicsJson::AssignTexture(name, texture, TextureName);
 }
 
 std::uint32_t cDynamicBackground::GetTextureID() const { return GraphicsJson::TextureId(texture); }

@@ -29,11 +29,7 @@ std::uint32_t cMask::GetTextureID() const { return GraphicsJson::TextureId(textu
 
 void cMask::SetTexture(const char* name)
 {
-    Texture* found = GraphicsJson::FindTexture(name ? name : "");
-    if (found == nullptr)
-        return;
-    texture = found;
-    TextureName = found->GetName();
+    GraphicsJson::AssignTexture(name, texture, TextureName);
 }
 
 bool cMask::ToggleRawOrSprite(bool toggle)

@@ -108,11 +108,7 @@ bool cParticleEmitter::ToggleRawOrSprite(bool toggle)
 
 void cParticleEmitter::SetTexture(const char* name)
 {
-    Texture* found = GraphicsJson::FindTexture(name ? name : "");
-    if (found == nullptr)
-        return;
-    texture = found;
-    TextureName = found->GetName();
+    GraphicsJson::AssignTexture(name, texture, TextureName);
 }
 
 void cParticleEmitter::SetColorStart(const MathLib::Vector4D& colour) { ColorStart = GraphicsJson::ClampColor(colour); }

@@ -74,12 +74,9 @@ std::uint32_t cSprite::GetTextureID() const { return GraphicsJson::TextureId(tex
 
 void cSprite::SetTexture(const char* name)
 {
-    Texture* found = GraphicsJson::FindTexture(name ? name : "");
-    if (found == nullptr)
+    if (!GraphicsJson::AssignTexture(name, texture, TextureName))
         return;
-    texture = found;
-    TextureName = found->GetName();
-    size = Dimension = TextureSize(found);
+    size = Dimension = TextureSize(texture);
     SpriteMetaName = " ";
 }
 
