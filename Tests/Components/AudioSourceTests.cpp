@@ -7,6 +7,7 @@
 #include "Architecture/ECS/SceneEntityRecords.h"
 #include "EditorHub/AudioEvents.h"
 #include "Serialization/Serializer.h"
+#include "Support/ComponentJsonText.h"
 #include "Support/HeadlessCore.h"
 
 #include <gtest/gtest.h>
@@ -78,17 +79,15 @@ namespace
     std::string Write(const cAudioSource& source)
     {
         auto lock = Serializer::LockShared();
-        Serializer::ResetWriter();
-        JsonWriter& writer = *Serializer::GetWriter();
-        EXPECT_TRUE(Serialize<cAudioSource>(writer, source));
-        return writer.GetString();
+        return TestSupport::WriteComponentText(source);
     }
 
     void Read(cAudioSource& source, const std::string& text)
     {
         auto lock = Serializer::LockShared();
-        Serializer::ResetDocument();
-        ASSERT_TRUE(Serializer::ParseJson(*Serializer::GetDocument(), text));
+        TestSupport::LoadJsonText(text);
+        if (testing::Test::HasFatalFailure())
+            return;
         EXPECT_TRUE(Deserialize<cAudioSource>(source, "/C"));
     }
 

@@ -187,7 +187,7 @@ TEST_F(AudioRequests, ImportLoadsOnceWritesTheRecordAndRefusesPathNames)
     testing::internal::CaptureStdout();
     for (int i = 0; i < 2; ++i)
         ecs.globalBus.Publish(new Editor_UI::OnImportAudioFile{BGM, "New.wav", true, 0.75f, "New.audio", false});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Created Successfully");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Created Successfully\n");
     const std::string text = root.Read("New.audio");
     for (const char* part : {"\"Meta Data Type\"", "\"Audio Data\"", "\"New.wav\"", "\"Is Looping\"", "0.75",
                              "\"Channel Group\"", "\"3D Audio\""})

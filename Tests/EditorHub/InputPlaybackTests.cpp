@@ -12,6 +12,7 @@
 #include "Support/DataFileRoot.h"
 #include "Support/HeadlessCore.h"
 #include "Support/InputReplayDriver.h"
+#include "Support/OutputLines.h"
 #include "Support/SceneFrameDriver.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using TestSupport::CountLines;
+
 namespace
 {
     // A recording of groups of key presses, as a file's text: each group is {key, time stamp}
@@ -29,14 +32,6 @@ namespace
     {
         return "{\"Number of Unique KeyLog\": " + std::to_string(groups) + ", \"Sources Per KeyLog\": [" + sizes +
                "], \"All Loggings\": [" + loggings + "]}";
-    }
-
-    int CountLines(const std::string& text, const std::string& prefix)
-    {
-        int count = 0;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            ++count;
-        return count;
     }
 
     class PlaybackTest : public ::testing::Test

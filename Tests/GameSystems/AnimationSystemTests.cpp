@@ -8,25 +8,20 @@
 #include "GameComponents/Graphics/cSprite.h"
 #include "Serialization/SpriteFiles.h"
 #include "Support/AnimationFixtures.h"
+#include "Support/OutputLines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using TestSupport::CountLines;
+
 namespace
 {
     // Frames begin at 0, 0.25 and 0.5 s; the clip ends after 0.75 s. All exact in binary.
     const char* const THREE_FRAMES =
         "{\"Animation Looping\":false,\"Animation Total Time\":0.75,\"Frame Timing\":[0.0,0.25,0.5],\"Frame Index\":[0,1,2]}";
-
-    int CountLines(const std::string& text, const std::string& prefix)
-    {
-        int count = 0;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            ++count;
-        return count;
-    }
 
     class ClipPlayback : public ::testing::Test
     {

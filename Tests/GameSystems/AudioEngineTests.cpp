@@ -54,7 +54,7 @@ TEST_F(AudioEngineTest, FirstLoadWinsAndIsAnnouncedOnce)
     testing::internal::CaptureStdout();
     engine.LoadSound("Steady.wav", SFX, true, false);
     engine.LoadSound("Steady.wav", BGM, false, true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Created Successfully");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Created Successfully\n");
     const AudioImplementation::SoundEntry entry = impl().GetSoundEntry("Steady.wav");
     Platform::SoundMode mode = 0;
     entry.sound->getMode(&mode);
@@ -180,6 +180,40 @@ TEST_F(AudioEngineTest, OneShotEndsAndLaterCallsOnItDoNothing)
     engine.StopSound("Short.wav");
     EXPECT_EQ(Level(), 0.0f);
     EXPECT_EQ(engine.PlaySound("Short.wav", SFX, 1.0f), id + 1);
+}
+
+TEST_F(AudioEngineTest, UpdateDropsFinishedChannelsAndTheirIdsAnswerAsStopped)
+{
+    engine.LoadSound("Short.wav", SFX, false, false);
+    engine.LoadSound("Steady.wav", BGM, true, false);
+    const std::int32_t held = engine.PlaySound("Steady.wav", BGM, 1.0f);
+    engine.SetGroupPaused(BGM, true); // paused, not over: it keeps its entry
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    for (int play = 0; play < 1000; ++play)
+    {
+        last = engine.PlaySound("Short.wav", SFX, 1.0f);
+        ASSERT_EQ(last, held + 1 + play) << "ids are never handed out again";
+        first = first == 0 ? last : first;
+        Render(engine, 200);
+        engine.Update();
+        ASSERT_EQ(impl().GetChannelCount(), 1u) << "after play " << play;
+    }
+    bool playing = true;
+    EXPECT_EQ(impl().GetChannel(first).isPlaying(&playing), Platform::SoundResult::INVALID_HANDLE);
+    EXPECT_FALSE(playing);
+    EXPECT_TRUE(impl().GetChannel(last).isNull());
+    EXPECT_EQ(impl().GetSoundEntry("Short.wav").lastChannelId, last);
+
+    // The last play's id is gone: calls through the sound reach no other channel.
+    TestSupport::AssertionWatch watch;
+    engine.SetGroupPaused(BGM, false);
+    engine.SetSoundVolume(SFX, "Short.wav", 0.0f);
+    engine.StopSound("Short.wav");
+    EXPECT_EQ(watch.Fired(), 0u);
+    EXPECT_EQ(Level(), 0.5f) << "the held play goes on at its own volume";
+    impl().GetChannel(held).isPlaying(&playing);
+    EXPECT_TRUE(playing);
 }
 
 TEST_F(AudioEngineTest, AFullChannelPoolHandsOutNoId)

@@ -14,23 +14,18 @@
 #include "GameComponents/Core/cTimeline.h"
 #include "GameComponents/Graphics/cSprite.h"
 #include "Support/AnimationFixtures.h"
+#include "Support/OutputLines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using TestSupport::CountLines;
+
 namespace
 {
     constexpr double FRAME = 1.0 / 64.0; // exact, so six frames make the exit time 0.09375 exactly
-
-    int CountLines(const std::string& text, const std::string& prefix)
-    {
-        int count = 0;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            ++count;
-        return count;
-    }
 
     class StateMachine : public ::testing::Test
     {

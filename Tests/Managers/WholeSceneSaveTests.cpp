@@ -8,6 +8,7 @@
 #include "EditorHub/EditorEvents.h"
 #include "GameComponents/AllComponents.h"
 #include "Serialization/Serializer.h"
+#include "Support/ComponentJsonText.h"
 #include "Support/GameplaySamples.h"
 #include "Support/HeadlessCore.h"
 #include "Support/SceneTestAssets.h"
@@ -48,9 +49,7 @@ namespace
     std::string WriteText(const T& component)
     {
         auto lock = Serializer::LockShared();
-        Serializer::ResetWriter();
-        Serialize<T>(*Serializer::GetWriter(), component);
-        return Serializer::GetWriter()->GetString();
+        return TestSupport::WriteComponentText(component);
     }
 
     struct SceneRow

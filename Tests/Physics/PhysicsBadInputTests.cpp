@@ -17,19 +17,11 @@
 
 using MathLib::Vector3D;
 using TestSupport::BodyDesc;
+using TestSupport::Desc;
 
 namespace
 {
     bool Finite(const Vector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-    BodyDesc Desc(float x, float y, BodyType type, Vector3D scale = Vector3D(1, 1, 0))
-    {
-        BodyDesc s;
-        s.position = Vector3D(x, y, 1);
-        s.scale = scale;
-        s.type = type;
-        return s;
-    }
 
     class PhysicsBadInput : public ::testing::Test
     {

@@ -19,6 +19,7 @@
 
 using MathLib::Vector3D;
 using TestSupport::BodyDesc;
+using TestSupport::Desc;
 using TestSupport::PhysicsScene;
 
 namespace
@@ -87,17 +88,6 @@ namespace
             }
         }
         return h;
-    }
-
-    BodyDesc Desc(float x, float y, BodyType type, ColliderShape shape = ColliderShape::AABB,
-                  Vector3D scale = Vector3D(1, 1, 0))
-    {
-        BodyDesc s;
-        s.position = Vector3D(x, y, 1);
-        s.scale = scale;
-        s.type = type;
-        s.shape = shape;
-        return s;
     }
 
     // Boxes, circles and turning polygons tumbling onto a floor.

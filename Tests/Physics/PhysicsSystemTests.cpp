@@ -22,18 +22,10 @@
 
 using MathLib::Vector3D;
 using TestSupport::BodyDesc;
+using TestSupport::Desc;
 
 namespace
 {
-    BodyDesc Desc(float x, float y, BodyType type, Vector3D scale = Vector3D(1, 1, 0))
-    {
-        BodyDesc s;
-        s.position = Vector3D(x, y, 1);
-        s.scale = scale;
-        s.type = type;
-        return s;
-    }
-
     class PhysicsStep : public ::testing::Test
     {
     protected:

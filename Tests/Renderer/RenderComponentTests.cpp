@@ -5,6 +5,7 @@
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/AllComponents.h"
 #include "GameSystems/UiRenderSystem.h"
+#include "GameSystems/UiTextSystem.h"
 #include "Managers/ResourceManager/SpriteMetaDataResourceManager.h"
 #include "Math/MathLib.h"
 #include "Renderer/CameraSystem.h"
@@ -456,6 +457,17 @@ TEST(RenderingSystems, TextPlacementAndAMaskThatGoesAway)
     label.TextExtents = {200.0f, 20.0f, 30.0f, -20.0f};
     world.GetSystemManager().GetSystem<TextSystem>()->Update();
     ExpectVec2(label.Position, 522.0f, 266.0f);
+
+    // A screen-space label is placed from its rect transform the same way.
+    const Entity uiText = world.CreateEntity("UI Text", false);
+    world.AddComponent(uiText, COMPONENT_RECTTRANSFORM);
+    world.AddComponent(uiText, COMPONENT_LABEL);
+    components.GetComponent<cRectTransform>(uiText)->Position = Vector3D(-1.0f, 0.5f, 0.0f);
+    cLabel& uiLabel = *components.GetComponent<cLabel>(uiText);
+    uiLabel.TextOffset = Vector2D(0.0f, 4.0f);
+    uiLabel.TextExtents = {100.0f, 10.0f, 16.0f, -8.0f};
+    world.GetSystemManager().GetSystem<UiTextSystem>()->Update();
+    ExpectVec2(uiLabel.Position, -256.0f, 140.0f);
 
     const Entity masked = world.CreateEntity("Masked", false);
     world.AddComponent(masked, COMPONENT_SPRITE);

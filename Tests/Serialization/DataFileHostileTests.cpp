@@ -32,6 +32,17 @@ namespace
         std::function<void(const std::string& path)> read;
     };
 
+    // The texture table at its fixed place, read once.
+    struct TextureTableRead
+    {
+        TextureTableRead() { read = Serializer::ReadLightWeightTextureFile(requested, resolved, paths, scenes, ranges, reduced); }
+
+        std::vector<std::string> requested, resolved, paths, scenes;
+        std::vector<Serializer::TextureRange> ranges;
+        std::uint64_t reduced = 0;
+        bool read = false;
+    };
+
     std::vector<HostileCase> Cases()
     {
         return {
@@ -138,30 +149,24 @@ namespace
              }},
             {"HugeCount.texturetable", Serializer::TEXTURE_TABLE_FILE, "\"Number of Unique Texture\" is 4294967295",
              [](const std::string&) {
-                 std::vector<std::string> requested, resolved, paths, scenes;
-                 std::vector<Serializer::TextureRange> ranges;
-                 std::uint64_t reduced = 0;
-                 EXPECT_FALSE(Serializer::ReadLightWeightTextureFile(requested, resolved, paths, scenes, ranges, reduced));
-                 EXPECT_EQ(requested, std::vector<std::string>{"a.png"});
-                 EXPECT_EQ(paths, std::vector<std::string>{"Sprites/a.DDS"});
+                 const TextureTableRead table;
+                 EXPECT_FALSE(table.read);
+                 EXPECT_EQ(table.requested, std::vector<std::string>{"a.png"});
+                 EXPECT_EQ(table.paths, std::vector<std::string>{"Sprites/a.DDS"});
              }},
             {"RangeOutOfTable.texturetable", Serializer::TEXTURE_TABLE_FILE, "reaches past the 1 textures",
              [](const std::string&) {
-                 std::vector<std::string> requested, resolved, paths, scenes;
-                 std::vector<Serializer::TextureRange> ranges;
-                 std::uint64_t reduced = 0;
-                 EXPECT_FALSE(Serializer::ReadLightWeightTextureFile(requested, resolved, paths, scenes, ranges, reduced));
-                 ASSERT_EQ(ranges.size(), 1u);
-                 EXPECT_EQ(ranges[0], Serializer::TextureRange(0, 1));
+                 const TextureTableRead table;
+                 EXPECT_FALSE(table.read);
+                 ASSERT_EQ(table.ranges.size(), 1u);
+                 EXPECT_EQ(table.ranges[0], Serializer::TextureRange(0, 1));
              }},
             {"ReversedRange.texturetable", Serializer::TEXTURE_TABLE_FILE, "(2 to 1) is reversed",
              [](const std::string&) {
-                 std::vector<std::string> requested, resolved, paths, scenes;
-                 std::vector<Serializer::TextureRange> ranges;
-                 std::uint64_t reduced = 0;
-                 EXPECT_FALSE(Serializer::ReadLightWeightTextureFile(requested, resolved, paths, scenes, ranges, reduced));
-                 ASSERT_EQ(ranges.size(), 1u);
-                 EXPECT_EQ(ranges[0].first, ranges[0].second) << "an empty range";
+                 const TextureTableRead table;
+                 EXPECT_FALSE(table.read);
+                 ASSERT_EQ(table.ranges.size(), 1u);
+                 EXPECT_EQ(table.ranges[0].first, table.ranges[0].second) << "an empty range";
              }},
             {"NegativeCount.scene", nullptr, "\"Number of Entity\" is negative (-5)",
              [](const std::string& path) {

@@ -1,6 +1,7 @@
 #include "Serialization/SceneFileHeader.h"
 #include "Serialization/Serializer.h"
 #include "Support/AssertionWatch.h"
+#include "Support/OutputLines.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,10 @@
 
 namespace fs = std::filesystem;
 
+using TestSupport::CountLines;
+
 namespace
 {
-    int CountLines(const std::string& text)
-    {
-        int lines = 0;
-        for (char c : text)
-            lines += c == '\n';
-        return lines;
-    }
-
     // Files in a folder other than the given ones (left-over temporary files).
     int CountEntries(const fs::path& folder)
     {

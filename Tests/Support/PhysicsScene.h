@@ -25,6 +25,23 @@ namespace TestSupport
         float rotation = 0.0f;
     };
 
+    // A body at (x, y) on layer 1, scale wide and high.
+    inline BodyDesc Desc(float x, float y, BodyType type, ColliderShape shape,
+                         MathLib::Vector3D scale = MathLib::Vector3D(1, 1, 0))
+    {
+        BodyDesc s;
+        s.position = MathLib::Vector3D(x, y, 1);
+        s.scale = scale;
+        s.type = type;
+        s.shape = shape;
+        return s;
+    }
+
+    inline BodyDesc Desc(float x, float y, BodyType type, MathLib::Vector3D scale = MathLib::Vector3D(1, 1, 0))
+    {
+        return Desc(x, y, type, ColliderShape::AABB, scale);
+    }
+
     class PhysicsScene
     {
     public:

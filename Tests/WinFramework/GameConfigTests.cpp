@@ -1,5 +1,6 @@
 #include "WinFramework/GameConfig.h"
 #include "Support/AssertionWatch.h"
+#include "Support/OutputLines.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+using TestSupport::CountLines;
 
 namespace
 {
@@ -18,14 +21,6 @@ namespace
         // Text that the one diagnostic line must hold; null when nothing may be printed.
         const char* line;
     };
-
-    int CountLines(const std::string& text)
-    {
-        int lines = 0;
-        for (char c : text)
-            lines += c == '\n';
-        return lines;
-    }
 
     constexpr GameConfig DEFAULTS{};
 

@@ -7,6 +7,7 @@
 #include "GameComponents/Core/cAudioSource.h"
 #include "GameSystems/Audio/AudioAssets.h"
 #include "GameSystems/Audio/AudioEngine.h"
+#include "Platform/FileSystem.h"
 #include "Serialization/AudioFiles.h"
 
 #include <algorithm>
@@ -29,13 +30,6 @@ namespace EditorLink
         std::string SoundFileOf(const cAudioSource& source)
         {
             return AudioAssets::GetAudioFileName(source.Audio);
-        }
-
-        // A file name joined into an asset folder: no folder parts, no way out of it.
-        bool IsPlainFileName(const std::string& name)
-        {
-            return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-                   name.find("..") == std::string::npos;
         }
 
         template <typename E>
@@ -86,10 +80,11 @@ namespace EditorLink
     bool OnImportAudioFile(std::int32_t, Editor_UI::OnImportAudioFile* event)
     {
         // The settings file is written at this name: it must stay inside the asset folder.
-        if (!IsPlainFileName(event->audioFileName))
+        std::string why;
+        if (!Platform::IsPlainFileName(event->audioFileName, why))
         {
             Debug::Diagnostic(SOURCE, "Audio import refused: \"" + event->audioFileName +
-                                          "\" is not a plain file name.");
+                                          "\" is not a plain file name (" + why + ").");
             return true;
         }
         if (AudioEngine* engine = AudioEngine::Get())

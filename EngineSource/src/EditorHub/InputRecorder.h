@@ -35,8 +35,8 @@ public:
     bool IsActive() const { return _active; }
 
     // Starts a recording into name + ".recording". A name that could leave the recordings
-    // folder or not fit the file name ("/", "\", "..", a leading ".", empty, more than 69
-    // characters) is refused with a diagnostic and nothing changes.
+    // folder or not fit the file name (not a plain file name, see Platform::IsPlainFileName, or
+    // more than 69 characters) is refused with a diagnostic and nothing changes.
     bool StartRecording(const std::string& name);
     // Ends the recording, prints the logged events and writes the file. False when nothing
     // was recording or the write failed (the old file is then kept); the lists stay either way.

@@ -11,7 +11,7 @@ namespace RecordingPaths
     std::string Folder();
 
     // Whether a name from a request may be joined into a path below the recordings folder:
-    // not empty, at most maxLength characters, no "/", "\" or "..", no leading ".". On
+    // at most maxLength characters and a plain file name (Platform::IsPlainFileName). On
     // refusal why says what is wrong.
     bool IsAcceptableName(const std::string& name, std::size_t maxLength, std::string& why);
 }

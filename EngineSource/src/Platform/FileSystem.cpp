@@ -39,6 +39,31 @@ namespace Platform
         return last == std::string::npos ? path : path.substr(last + 1);
     }
 
+    bool IsPlainFileName(const std::string& name, std::string& why)
+    {
+        if (name.empty())
+            why = "the name is empty";
+        else if (name.find_first_of("/\\") != std::string::npos)
+            why = "the name contains a folder separator";
+        else if (name.find("..") != std::string::npos)
+            why = "the name contains \"..\"";
+        else if (name.front() == '.')
+            why = "the name starts with \".\"";
+        else if (name.find(':') != std::string::npos)
+            why = "the name contains \":\"";
+        else if (name.find('\0') != std::string::npos)
+            why = "the name contains a NUL character";
+        else
+            return true;
+        return false;
+    }
+
+    bool IsPlainFileName(const std::string& name)
+    {
+        std::string why;
+        return IsPlainFileName(name, why);
+    }
+
     bool FileExists(const std::string& path)
     {
         std::error_code error;

@@ -14,6 +14,13 @@ namespace Platform
     // The text after the last separator, "\" or "/"; the whole text when it has none.
     std::string FileNameOf(const std::string& path);
 
+    // Whether name, joined into a folder's path, names a file in that folder and nowhere else:
+    // not empty, no separator of either kind, no "..", no leading "." (".", "..", hidden files),
+    // no ":" (a drive letter or a stream on Windows) and no NUL (the system would cut the name
+    // there). On refusal why says what is wrong.
+    bool IsPlainFileName(const std::string& name, std::string& why);
+    bool IsPlainFileName(const std::string& name);
+
     // True when the path names a regular file.
     bool FileExists(const std::string& path);
 

@@ -2,6 +2,7 @@
 // Places world-space labels at their transforms each update.
 
 #include "Architecture/ECS/System.h"
+#include "Math/Vector3D.h"
 
 class TextSystem : public System
 {
@@ -13,4 +14,9 @@ public:
     void Render() override {}
     void OnEntityAdded(Entity) override {}
     void OnEntityRemoved(Entity) override {}
+
+    // The placement of Update for labels anchored to another component's position (the UI
+    // text system's rect transforms); built for cTransform and cRectTransform.
+    template <typename Anchor>
+    static void PlaceLabels(const EntitySet& entities, MathLib::Vector3D Anchor::*position);
 };

@@ -4,7 +4,7 @@
 #include "Debug/Diagnostics.h"
 #include "GameSystems/Audio/AudioAssets.h"
 
-#include <cstdio>
+#include <iterator>
 
 using Platform::SoundResult;
 
@@ -63,6 +63,16 @@ AudioImplementation::~AudioImplementation()
 void AudioImplementation::Update()
 {
     _system->update();
+    // The update freed the channels whose plays are over; their entries go with them, or the
+    // table would grow by one per play for as long as the game runs. Ids are never handed out
+    // again, so a pruned id (a sound's last channel among them) finds nothing and does nothing.
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto it = _channels.begin(); it != _channels.end();)
+    {
+        bool playing = false;
+        it->second.channel.isPlaying(&playing);
+        it = playing ? std::next(it) : _channels.erase(it);
+    }
 }
 
 AudioImplementation::SoundEntry* AudioImplementation::FindSound(const std::string& name)
@@ -107,8 +117,9 @@ void AudioImplementation::LoadSound(const std::string& name, std::int32_t group,
         return;
     }
     _sounds.emplace(name, SoundEntry{sound, 0, group});
-    std::fputs("Created Successfully", stdout);
-    std::fflush(stdout);
+    // A line of its own, through the shared output lock: the loader thread announces sounds
+    // while others write their diagnostics.
+    Debug::WriteLine("Created Successfully");
 }
 
 std::int32_t AudioImplementation::PlaySound(const std::string& name, std::int32_t group, float volume,

@@ -1,6 +1,6 @@
 #pragma once
-// The object behind the sound facade: the sound system, the sounds by name, every channel
-// started (by id, never reused) and the four channel groups by type. Safe to call from the
+// The object behind the sound facade: the sound system, the sounds by name, the channels
+// still playing (by id, never reused) and the four channel groups by type. Safe to call from the
 // asset-loader, scene-load and main threads.
 
 #include "GameSystems/Audio/ChannelGroupType.h"
@@ -40,6 +40,7 @@ public:
     AudioImplementation(const AudioImplementation&) = delete;
     AudioImplementation& operator=(const AudioImplementation&) = delete;
 
+    // The sound system's update, then drops the entries of channels whose plays are over.
     void Update();
     // Creates the sound of name once, from the path the audio-settings manager records for it.
     void LoadSound(const std::string& name, std::int32_t group, bool loop, bool is3D);
@@ -61,7 +62,8 @@ public:
     // The sound's entry (a null sound when name is not loaded).
     SoundEntry GetSoundEntry(const std::string& name) const;
     std::size_t GetChannelCount() const;
-    // The channel of an id (a null handle when the id was never handed out).
+    // The channel of an id: a null handle, which answers as stopped, when the id was never
+    // handed out or its play ended before the last Update.
     Platform::Channel GetChannel(std::int32_t id) const;
     Platform::ChannelGroup* GetChannelGroup(std::int32_t group) const;
     Platform::SoundSystem* GetSystem() const { return _system; }

@@ -31,12 +31,6 @@ namespace
         return "\"" + text + "\"";
     }
 
-    // A name that, joined into a path, stays inside its folder.
-    bool IsPlainFileName(const std::string& name)
-    {
-        return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
-    }
-
     std::string ScenePathForFileName(const std::string& fileName)
     {
         return SceneAssetPaths::GetResourcePath(fileName.substr(0, fileName.find('.')) + SCENE_EXTENSION);
@@ -521,11 +515,11 @@ void GameSceneManager::SaveCurrentScene()
 
 void GameSceneManager::CreateSceneFromWorld(const std::string& fileName, const std::string& worldName)
 {
-    if (!IsPlainFileName(fileName) || fileName.front() == '.')
+    std::string why;
+    if (!Platform::IsPlainFileName(fileName, why))
     {
-        Debug::Diagnostic(SOURCE, "The scene name " + Quoted(fileName) +
-                                      " is not a plain file name (it is empty, starts with \".\", or holds \"/\", "
-                                      "\"\\\" or \"..\"); nothing was saved.");
+        Debug::Diagnostic(SOURCE, "The scene name " + Quoted(fileName) + " is not a plain file name (" + why +
+                                      "); nothing was saved.");
         return;
     }
     GameScene scene(ScenePathForFileName(fileName), worldName);

@@ -124,7 +124,8 @@ public:
     void RestoreSnapshot();
     void SaveCurrentScene();
     // Saves the current world as root + "Scene\" + fileName (cut at its first ".", ".scene"
-    // added) and registers it. Names with "/", "\" or ".." are refused.
+    // added) and registers it. A name that is not a plain file name (Platform::IsPlainFileName)
+    // is refused.
     void CreateSceneFromWorld(const std::string& fileName, const std::string& worldName);
     void SetSaveThroughTemp(bool throughTemp) { _saveThroughTemp = throughTemp; }
     bool GetSaveThroughTemp() const { return _saveThroughTemp; }

@@ -6,6 +6,7 @@
 #include "GameComponents/Core/cEntityInfo.h"
 #include "GameComponents/Core/cHeirachy.h"
 #include "GameComponents/Graphics/cLabel.h"
+#include "Platform/FileSystem.h"
 #include "Serialization/Serializer.h"
 
 #include <rapidjson/pointer.h>
@@ -91,8 +92,7 @@ std::string PrefabResourceManager::NormalizePrefabName(const std::string& name)
 
 bool PrefabResourceManager::IsSafePrefabName(const std::string& name)
 {
-    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos
-           && name.find("..") == std::string::npos && (name.empty() || name.front() != '.');
+    return Platform::IsPlainFileName(name);
 }
 
 namespace
@@ -100,9 +100,10 @@ namespace
     // Names reach file paths: one that could leave the prefab folder is refused with one line.
     bool CheckPrefabName(const std::string& name, const char* action)
     {
-        if (PrefabResourceManager::IsSafePrefabName(name))
+        std::string why;
+        if (Platform::IsPlainFileName(name, why))
             return true;
-        Debug::Diagnostic(SOURCE, "the prefab name \"" + name + "\" holds \"/\", \"\\\", \"..\" or a leading \".\"; " + action);
+        Debug::Diagnostic(SOURCE, "the prefab name \"" + name + "\" is not a plain file name (" + why + "); " + action);
         return false;
     }
 }

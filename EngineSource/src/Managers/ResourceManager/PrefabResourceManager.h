@@ -82,8 +82,9 @@ public:
 
     // "Prefab_" + name + ".prefab", unless name already contains ".prefab".
     static std::string NormalizePrefabName(const std::string& name);
-    // False for names that could reach outside the prefab folder ("/", "\", ".." or a leading
-    // "."). Load, Reload, SavePrefab and CreatePrefabFromEntity refuse such names with one line.
+    // False for names that are not plain file names (Platform::IsPlainFileName): they could
+    // reach outside the prefab folder. Load, Reload, SavePrefab and CreatePrefabFromEntity
+    // refuse such names with one line.
     static bool IsSafePrefabName(const std::string& name);
 
     // Where prefab files are opened and written; by default "Prefabs\" + file name.
