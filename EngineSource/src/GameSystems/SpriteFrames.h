@@ -4,13 +4,40 @@
 // same fields do (SetMinUV/SetMaxUV and SetSpriteMetaData), which the animation code calls
 // through here so that it keeps one way of changing a sprite.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 class cSprite;
+class Texture;
+struct SpriteMetaData;
 struct UVRectangle;
 
 namespace SpriteFrames
 {
+    // a == b for the short names of records, compared in place: a call to the library's compare
+    // costs more than the names do, and a switch compares several.
+    inline bool SameName(const std::string& a, const std::string& b)
+    {
+        std::size_t left = a.size();
+        if (left != b.size())
+            return false;
+        const char* x = a.data();
+        const char* y = b.data();
+        for (; left >= 8; left -= 8, x += 8, y += 8)
+        {
+            std::uint64_t u = 0, v = 0;
+            std::memcpy(&u, x, 8);
+            std::memcpy(&v, y, 8);
+            if (u != v)
+                return false;
+        }
+        for (; left > 0; --left, ++x, ++y)
+            if (*x != *y)
+                return false;
+        return true;
+    }
+
     // MinUV and MaxUV from the rectangle, and the quad's four corners rebuilt from them
     // (lower-left, upper-left, upper-right, lower-right).
     void ApplyFrame(cSprite& sprite, const UVRectangle& frame);
@@ -18,4 +45,19 @@ namespace SpriteFrames
     // drawn size. An unknown name changes nothing; a texture the texture manager does not hold
     // leaves the sprite without texture.
     void ApplySpriteSheet(cSprite& sprite, const std::string& name);
+
+    // What ApplySpriteSheet found for a sheet name and its texture name, kept by a caller that
+    // applies the same sheets often; each is looked up again when the name or its manager's
+    // generation differs. A texture not found is not kept: the look-up reports it every time.
+    struct SheetBinding
+    {
+        std::string name;
+        SpriteMetaData* sheet = nullptr;
+        std::uint64_t sheetGeneration = 0;
+        std::string textureName;
+        Texture* texture = nullptr;
+        std::uint64_t textureGeneration = 0;
+    };
+    // ApplySpriteSheet through binding.
+    void ApplySpriteSheet(cSprite& sprite, const std::string& name, SheetBinding& binding);
 }

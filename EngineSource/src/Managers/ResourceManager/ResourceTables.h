@@ -1,8 +1,30 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+// A number a manager takes afresh whenever its table changes (a record stored, replaced, swapped
+// or removed), so code that resolved names to records once can tell with one compare whether its
+// pointers still hold. No two values repeat, across every manager and instance.
+class TableGeneration
+{
+public:
+    TableGeneration() : _value(Next()) {}
+    std::uint64_t Get() const { return _value.load(std::memory_order_acquire); }
+    // After the change, so a reader that sees the new value finds the new table.
+    void Bump() { _value.store(Next(), std::memory_order_release); }
+
+private:
+    static std::uint64_t Next()
+    {
+        static std::atomic<std::uint64_t> counter{0};
+        return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    std::atomic<std::uint64_t> _value;
+};
 
 // The names a manager's table is keyed by, in the table's order.
 template <typename Table>
