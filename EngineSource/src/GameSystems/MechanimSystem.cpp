@@ -205,7 +205,7 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim, ResolvedStat
     }
     if (cAnimation* animation = Find(_storages.animation, entity))
         // The same clip keeps running: its frame and time are left alone.
-        if (!SpriteFrames::SameName(animation->animationDataName, state.spriteSheetAnimation))
+        if (!SameRecordName(animation->animationDataName, state.spriteSheetAnimation))
         {
             if (bindings == nullptr)
                 animation->SetAnimation(state.spriteSheetAnimation);
@@ -357,23 +357,27 @@ std::size_t MechanimSystem::WatchIndex(const AnimationGraph& graph)
     return _lastWatched;
 }
 
-AnimState* MechanimSystem::StateRecord(const AnimationGraph& graph, std::uint32_t index)
+MechanimSystem::ResolvedState& MechanimSystem::StateAt(const AnimationGraph& graph, std::uint32_t index)
 {
-    AnimStateResourceManager* states = AnimStateResourceManager::Get();
-    if (states == nullptr || index >= graph.stateNames.size())
-        return nullptr;
     std::vector<ResolvedState>& resolved = _watched[WatchIndex(graph)].states;
     if (index >= resolved.size())
         resolved.resize(static_cast<std::size_t>(index) + 1);
     ResolvedState& state = resolved[index];
+    AnimStateResourceManager* states = AnimStateResourceManager::Get();
+    if (states == nullptr)
+    {
+        state.record = nullptr;
+        state.generation = 0; // no manager's
+        return state;
+    }
     const std::uint64_t generation = states->Generation();
-    if (state.generation != generation || !SpriteFrames::SameName(state.name, graph.stateNames[index]))
+    if (state.generation != generation || !SameRecordName(state.name, graph.stateNames[index]))
     {
         state.name = graph.stateNames[index];
         state.record = states->GetState(MechanimStateFileName(state.name));
         state.generation = generation;
     }
-    return state.record;
+    return state;
 }
 
 MechanimSystem::ResolvedState& MechanimSystem::BindingsOf(const cMechanim& mechanim)
@@ -396,7 +400,7 @@ AnimMetaDataType* MechanimSystem::ClipOf(const std::string& name, ResolvedState&
     if (clips == nullptr)
         return nullptr;
     const std::uint64_t generation = clips->Generation();
-    if (bindings.clipGeneration != generation || !SpriteFrames::SameName(bindings.clipName, name))
+    if (bindings.clipGeneration != generation || !SameRecordName(bindings.clipName, name))
     {
         bindings.clipName = name;
         bindings.clip = clips->GetAnimation(name);
@@ -610,9 +614,10 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     timers.pendingEdge = -1;
     mechanim.currentStateIndex = target;
     mechanim.currentStateName = graph.stateNames[target];
-    mechanim.currentState = StateRecord(graph, target);
+    ResolvedState& entering = StateAt(graph, target);
+    mechanim.currentState = entering.record;
     MechanimStateTimers& entered = mechanim.CurrentTimers();
     entered.elapsed = 0.0f;
     entered.delayCountdown = 0.0f;
-    ApplyState(entity, mechanim, &BindingsOf(mechanim));
+    ApplyState(entity, mechanim, &entering);
 }

@@ -146,8 +146,9 @@ private:
     };
     // The position of the graph's entry in _watched, made when there is none.
     std::size_t WatchIndex(const AnimationGraph& graph);
-    // The record of the graph's state at index ("<name>.animstate"), null when none.
-    AnimState* StateRecord(const AnimationGraph& graph, std::uint32_t index);
+    // The graph's state at index (one of its states), its record ("<name>.animstate", null when
+    // none) found again when the name or the state manager's generation changed.
+    ResolvedState& StateAt(const AnimationGraph& graph, std::uint32_t index);
     // Where the records applying the entity's current state found are kept.
     ResolvedState& BindingsOf(const cMechanim& mechanim);
     static AnimMetaDataType* ClipOf(const std::string& name, ResolvedState& bindings);

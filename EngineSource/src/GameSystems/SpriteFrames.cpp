@@ -51,7 +51,7 @@ namespace SpriteFrames
         if (sheets == nullptr)
             return;
         const std::uint64_t sheetGeneration = sheets->Generation();
-        if (binding.sheetGeneration != sheetGeneration || !SameName(binding.name, name))
+        if (binding.sheetGeneration != sheetGeneration || !SameRecordName(binding.name, name))
         {
             binding.name = name;
             binding.sheet = sheets->GetSpriteMetaData(name);
@@ -62,10 +62,10 @@ namespace SpriteFrames
             return;
         sprite.SpriteMeta = sheet;
         // States often share one sheet: the names are then written already.
-        if (!SameName(sprite.SpriteMetaName, name))
+        if (!SameRecordName(sprite.SpriteMetaName, name))
             sprite.SpriteMetaName = name;
         // The record's own name, as GetTextureName copies it.
-        if (!SameName(sprite.TextureName, sheet->textureName))
+        if (!SameRecordName(sprite.TextureName, sheet->textureName))
             sprite.TextureName = sheet->textureName;
         Texture2DResourceManager* textures = Texture2DResourceManager::Get();
         if (textures == nullptr)
@@ -76,7 +76,7 @@ namespace SpriteFrames
         const std::uint64_t textureGeneration = textures->Generation();
         // The record mode notes the uses of each scene's textures: every use asks the manager.
         if (binding.texture != nullptr && binding.textureGeneration == textureGeneration &&
-            SameName(binding.textureName, sprite.TextureName) && textures->GetLoadMode() != Texture2DResourceManager::LOAD_MODE_RECORD)
+            SameRecordName(binding.textureName, sprite.TextureName) && textures->GetLoadMode() != Texture2DResourceManager::LOAD_MODE_RECORD)
             sprite.texture = binding.texture;
         else
         {

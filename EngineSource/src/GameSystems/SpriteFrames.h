@@ -5,7 +5,6 @@
 // through here so that it keeps one way of changing a sprite.
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 class cSprite;
@@ -15,29 +14,6 @@ struct UVRectangle;
 
 namespace SpriteFrames
 {
-    // a == b for the short names of records, compared in place: a call to the library's compare
-    // costs more than the names do, and a switch compares several.
-    inline bool SameName(const std::string& a, const std::string& b)
-    {
-        std::size_t left = a.size();
-        if (left != b.size())
-            return false;
-        const char* x = a.data();
-        const char* y = b.data();
-        for (; left >= 8; left -= 8, x += 8, y += 8)
-        {
-            std::uint64_t u = 0, v = 0;
-            std::memcpy(&u, x, 8);
-            std::memcpy(&v, y, 8);
-            if (u != v)
-                return false;
-        }
-        for (; left > 0; --left, ++x, ++y)
-            if (*x != *y)
-                return false;
-        return true;
-    }
-
     // MinUV and MaxUV from the rectangle, and the quad's four corners rebuilt from them
     // (lower-left, upper-left, upper-right, lower-right).
     void ApplyFrame(cSprite& sprite, const UVRectangle& frame);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,4 +48,27 @@ void StoreInPlace(Table& table, const typename Table::key_type& name, typename T
         found->second = std::move(record);
     else
         table.emplace(name, std::move(record));
+}
+
+// a == b for the short names records are keyed by, compared in place: the library's compare
+// costs more than such names do, and code that keeps records compares several per use.
+inline bool SameRecordName(const std::string& a, const std::string& b)
+{
+    std::size_t left = a.size();
+    if (left != b.size())
+        return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    for (; left >= 8; left -= 8, x += 8, y += 8)
+    {
+        std::uint64_t u = 0, v = 0;
+        std::memcpy(&u, x, 8);
+        std::memcpy(&v, y, 8);
+        if (u != v)
+            return false;
+    }
+    for (; left > 0; --left, ++x, ++y)
+        if (*x != *y)
+            return false;
+    return true;
 }
