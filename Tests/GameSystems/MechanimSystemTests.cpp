@@ -18,6 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -341,3 +346,115 @@ TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
         world().DestroyEntity(e, false);
     }
 }
+
+namespace
+{
+    // Walk's records as a switch into Walk applies them, after each is replaced or removed once
+    // the machine has switched into Walk and back (so the system has found and kept them).
+    struct KeptRecordCase
+    {
+        const char* name;
+        void (*before)(TestSupport::AnimationAssets&); // before the first switch into Walk
+        void (*change)(TestSupport::AnimationAssets&);
+        const char* stateFile; // the record the machine must run, "" for none
+        const char* clip;      // the clip the entity's cAnimation must have bound
+        const char* sheet;     // the sprite sheet the entity's cSprite must have
+    };
+
+    std::string WalkStateText(const std::string& clip)
+    {
+        std::ifstream in(std::filesystem::path(TESTS_SOURCE_DIR) / "GameSystems/Fixtures/Mechanim/States/Walk.animstate");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = text.find("\"Walk.anim\"");
+        return text.replace(at, 11, "\"" + clip + "\"");
+    }
+    void StoreWalk(TestSupport::AnimationAssets& assets, const std::string& clip)
+    {
+        const auto path = TestSupport::WriteAsset(assets.dir.Path(), "States/" + clip + ".animstate", WalkStateText(clip));
+        assets.states.Load("Walk.animstate", path.string().c_str());
+    }
+    void Nothing(TestSupport::AnimationAssets&) {}
+    void PrintTo(const KeptRecordCase& c, std::ostream* out) { *out << c.name; }
+
+    const KeptRecordCase KEPT_RECORD_CASES[] = {
+        {"state stored again in place", Nothing, [](TestSupport::AnimationAssets& a) { StoreWalk(a, "Talk.anim"); },
+         "Walk.animstate", "Talk.anim", "Villager.sprite"},
+        {"state removed and stored anew", Nothing,
+         [](TestSupport::AnimationAssets& a) {
+             a.states.Unload("Walk.animstate");
+             StoreWalk(a, "Wave.anim");
+         },
+         "Walk.animstate", "Wave.anim", "Villager.sprite"},
+        {"state removed", Nothing, [](TestSupport::AnimationAssets& a) { a.states.Unload("Walk.animstate"); }, "", "Idle.anim",
+         "Villager.sprite"},
+        {"state renamed in the graph", Nothing,
+         [](TestSupport::AnimationAssets& a) { a.graphs.GetGraph("Villager.animgraph")->stateNames[2] = "Talk"; },
+         "Talk.animstate", "Talk.anim", "Villager.sprite"},
+        {"clip stored after the state named it",
+         [](TestSupport::AnimationAssets& a) { a.states.GetState("Walk.animstate")->spriteSheetAnimation = "Run.anim"; },
+         [](TestSupport::AnimationAssets& a) { a.AddClip("Run.anim", TestSupport::ClipText(5, true)); }, "Walk.animstate",
+         "Run.anim", "Villager.sprite"},
+        {"clip swapped", Nothing,
+         [](TestSupport::AnimationAssets& a) {
+             AnimMetaDataType longer;
+             longer.frameTimings = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f};
+             longer.totalTime = 0.5f;
+             a.clips.SwapAnimation("Walk.anim", longer);
+         },
+         "Walk.animstate", "Walk.anim", "Villager.sprite"},
+        {"sheet removed and stored anew", Nothing,
+         [](TestSupport::AnimationAssets& a) {
+             a.sprites.Unload("Villager.sprite");
+             a.AddSprite("Villager.sprite", 5);
+         },
+         "Walk.animstate", "Walk.anim", "Villager.sprite"},
+        {"sheet renamed in the state", Nothing,
+         [](TestSupport::AnimationAssets& a) {
+             a.AddSprite("Elder.sprite", 2);
+             a.states.GetState("Walk.animstate")->spriteSheetTexture = "Elder.sprite";
+         },
+         "Walk.animstate", "Walk.anim", "Elder.sprite"},
+    };
+
+    class KeptRecords : public StateMachine, public ::testing::WithParamInterface<KeptRecordCase>
+    {
+    };
+}
+
+TEST_P(KeptRecords, ASwitchAppliesTheRecordsStoredNow)
+{
+    const KeptRecordCase& c = GetParam();
+    c.before(assets);
+    const Entity e = Make();
+    ASSERT_EQ(Tick(e), "Idle");
+    // Into Walk (six updates of exit time) and back, so Walk's records are kept.
+    Machine(e).SetBool("Walking", true);
+    for (int i = 0; i < 6; ++i)
+        Tick(e);
+    ASSERT_EQ(Machine(e).currentStateIndex, 2u);
+    Machine(e).SetBool("Walking", false);
+    ASSERT_EQ(Tick(e), "Idle");
+
+    c.change(assets);
+    Machine(e).SetBool("Walking", true);
+    for (int i = 0; i < 6; ++i)
+        Tick(e);
+    EXPECT_EQ(Machine(e).currentStateIndex, 2u);
+    const std::string stateFile = c.stateFile;
+    EXPECT_EQ(Machine(e).currentState, stateFile.empty() ? nullptr : assets.states.GetState(stateFile));
+    const cAnimation& animation = Part<cAnimation>(e);
+    EXPECT_EQ(animation.animationDataName, c.clip);
+    ASSERT_EQ(animation.clip, assets.clips.GetAnimation(c.clip));
+    EXPECT_EQ(animation.totalDuration, animation.clip->totalTime);
+    EXPECT_EQ(Part<cSprite>(e).SpriteMetaName, c.sheet);
+    EXPECT_EQ(Part<cSprite>(e).SpriteMeta, assets.sprites.GetSpriteMetaData(c.sheet));
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAReplaceOrRemoval, KeptRecords, ::testing::ValuesIn(KEPT_RECORD_CASES),
+                         [](const ::testing::TestParamInfo<KeptRecordCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });

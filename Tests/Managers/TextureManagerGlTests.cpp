@@ -1,7 +1,10 @@
 // The texture manager over real GL textures: name fallbacks, wrap and compression rules, the
 // first of two loads kept, records that stay valid after Unload and Clear, concurrent loads of
-// one name under the context hand-over; and the sprite sheets' texture ids through it.
+// one name under the context hand-over; and the sprite sheets' texture ids through it, and
+// kept sheet bindings following the textures under their names.
 
+#include "GameComponents/Graphics/cSprite.h"
+#include "GameSystems/SpriteFrames.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Managers/ResourceManager/SpriteMetaDataResourceManager.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -260,4 +264,66 @@ TEST_F(TextureManagerGl, RecordModeWritesTheTexturesEachSceneUsed)
     EXPECT_EQ(reduced, 1u) << "3 stored, 2 listed";
     GameSceneManager::SetInstance(nullptr);
     ResourceFileinfoManager::SetInstance(nullptr);
+}
+
+// A caller that keeps what a sprite sheet's application found sees textures stored, replaced
+// and removed under the sheet's texture name at its next application.
+TEST_F(TextureManagerGl, KeptSheetBindingsFollowTheTexturesUnderTheirNames)
+{
+    SpriteMetaDataResourceManager sprites;
+    SpriteMetaDataResourceManager::SetInstance(&sprites);
+    const auto sheet = TestSupport::WriteAsset(dir.Path(), "SpritesMetaData/Grass.sprite", TestSupport::SpriteText("Grass.DDS", 2));
+    sprites.Load("Grass.sprite", sheet.string().c_str());
+    SpriteFrames::SheetBinding binding;
+    cSprite sprite;
+    const auto apply = [&] { SpriteFrames::ApplySpriteSheet(sprite, "Grass.sprite", binding); };
+
+    testing::internal::CaptureStdout();
+    apply();
+    apply();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Resource Not Found: Grass.DDS\nResource Not Found: Grass.DDS\n")
+        << "a texture not found is asked for at every application";
+    EXPECT_EQ(sprite.texture, nullptr);
+    EXPECT_EQ(sprite.SpriteMeta, sprites.GetSpriteMetaData("Grass.sprite"));
+
+    const auto write = [&](const std::string& name, int size) {
+        const auto path = dir.Path() / "Sprites" / name;
+        std::filesystem::create_directories(path.parent_path());
+        TestSupport::WriteDds(path, "DXT1", size, size, 1, {{0, 255, 0, 255}});
+        return path.string();
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int size; // of the texture the sprite must have, 0 for none
+    };
+    const Step steps[] = {
+        {"stored", [&] { textures.Load("Grass.DDS", write("Grass.DDS", 4).c_str()); }, 4},
+        {"kept", [] {}, 4},
+        {"removed and stored anew", [&] {
+             textures.Unload("Grass.DDS");
+             textures.Load("Grass.DDS", write("Grass8.DDS", 8).c_str());
+         }, 8},
+        {"cleared", [&] { textures.Clear(); }, 0},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        testing::internal::CaptureStdout();
+        apply();
+        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        Texture* stored = textures.GetTexture("Grass.DDS");
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(sprite.texture, stored);
+        if (step.size != 0)
+        {
+            ASSERT_NE(sprite.texture, nullptr);
+            EXPECT_EQ(sprite.Dimension.x, static_cast<float>(step.size));
+            EXPECT_EQ(sprite.size.x, static_cast<float>(step.size) / 2.0f) << "frame 0 of two";
+        }
+    }
+    SpriteMetaDataResourceManager::SetInstance(nullptr);
 }

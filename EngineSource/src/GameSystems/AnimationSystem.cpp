@@ -68,10 +68,8 @@ void AnimationSystem::Update()
     const float step = std::min(FrameTimer::GetDeltaTime(), MAX_STEP);
     // Reached once per pass; each entity then costs two table reads.
     ComponentManager& components = _world->GetComponentManager();
-    auto* sprites = dynamic_cast<ComponentStorage<cSprite, WORLD_COMPONENT_CAPACITY>*>(
-        components.GetStoragePointer(COMPONENT_SPRITE));
-    auto* animations = dynamic_cast<ComponentStorage<cAnimation, WORLD_COMPONENT_CAPACITY>*>(
-        components.GetStoragePointer(COMPONENT_ANIMATION));
+    auto* sprites = components.GetTypedStorage<cSprite>();
+    auto* animations = components.GetTypedStorage<cAnimation>();
     if (sprites == nullptr || animations == nullptr)
         return;
     for (const Entity entity : entities)

@@ -60,23 +60,14 @@ void MechanimSystem::Init()
     _world = Core::Get().GetCurrentWorld();
 }
 
-namespace
-{
-    template <typename T>
-    ComponentStorage<T, WORLD_COMPONENT_CAPACITY>* StorageOf(ComponentManager& components, COMPONENTID id)
-    {
-        return dynamic_cast<ComponentStorage<T, WORLD_COMPONENT_CAPACITY>*>(components.GetStoragePointer(id));
-    }
-}
-
 void MechanimSystem::ReachStorages()
 {
     ComponentManager& components = _world->GetComponentManager();
-    _storages.mechanim = StorageOf<cMechanim>(components, COMPONENT_MECHANIM);
-    _storages.animation = StorageOf<cAnimation>(components, COMPONENT_ANIMATION);
-    _storages.sprite = StorageOf<cSprite>(components, COMPONENT_SPRITE);
-    _storages.audio = StorageOf<cAudioSource>(components, COMPONENT_AUDIOSOURCE);
-    _storages.timeline = StorageOf<cTimeline>(components, COMPONENT_TIMELINE);
+    _storages.mechanim = components.GetTypedStorage<cMechanim>();
+    _storages.animation = components.GetTypedStorage<cAnimation>();
+    _storages.sprite = components.GetTypedStorage<cSprite>();
+    _storages.audio = components.GetTypedStorage<cAudioSource>();
+    _storages.timeline = components.GetTypedStorage<cTimeline>();
 }
 
 void MechanimSystem::Report(Entity entity, Fault fault, const std::string& message)
@@ -170,11 +161,12 @@ bool MechanimSystem::SetUp(Entity entity, cMechanim& component)
     }
     mechanim->currentStateIndex = start;
     mechanim->currentStateName = graph->stateNames[start];
+    // Set-up may run on the scene-load thread: it keeps away from the update's kept records.
     mechanim->currentState = FindState(MechanimStateFileName(mechanim->currentStateName));
     mechanim->anyState = FindState(MechanimAnyStateFileName(mechanim->animGraphName));
     if (mechanim->currentState != nullptr)
         mechanim->isSetUp = true;
-    ApplyState(entity, *mechanim);
+    ApplyState(entity, *mechanim, nullptr);
     return true;
 }
 
@@ -184,10 +176,10 @@ void MechanimSystem::ApplyState(Entity entity)
         return;
     ReachStorages();
     if (cMechanim* mechanim = Find(_storages.mechanim, entity))
-        ApplyState(entity, *mechanim);
+        ApplyState(entity, *mechanim, nullptr);
 }
 
-void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim)
+void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim, ResolvedState* bindings)
 {
     if (mechanim.currentState == nullptr)
         mechanim.currentState = FindState(MechanimStateFileName(mechanim.currentStateName));
@@ -205,12 +197,20 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim)
     timers.pendingEdge = -1;
 
     if (cSprite* sprite = Find(_storages.sprite, entity))
-        SpriteFrames::ApplySpriteSheet(*sprite, state.spriteSheetTexture);
+    {
+        if (bindings != nullptr)
+            SpriteFrames::ApplySpriteSheet(*sprite, state.spriteSheetTexture, bindings->sheet);
+        else
+            SpriteFrames::ApplySpriteSheet(*sprite, state.spriteSheetTexture);
+    }
     if (cAnimation* animation = Find(_storages.animation, entity))
         // The same clip keeps running: its frame and time are left alone.
-        if (animation->animationDataName != state.spriteSheetAnimation)
+        if (!SameRecordName(animation->animationDataName, state.spriteSheetAnimation))
         {
-            animation->SetAnimation(state.spriteSheetAnimation);
+            if (bindings == nullptr)
+                animation->SetAnimation(state.spriteSheetAnimation);
+            else if (AnimMetaDataType* clip = ClipOf(state.spriteSheetAnimation, *bindings))
+                animation->BindClip(state.spriteSheetAnimation, *clip);
             animation->currentAnimationDuration = timers.clipStart;
             animation->SetLoopAnimationFlag(state.loop);
         }
@@ -234,16 +234,23 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim)
     }
 }
 
-bool MechanimSystem::Timing(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list,
-                            std::size_t edge, bool anyStateFirst, float& out)
+inline bool MechanimSystem::Timing(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list,
+                                   std::size_t edge, bool anyStateFirst, float& out)
 {
     const AnimState* first = anyStateFirst ? mechanim.anyState : mechanim.currentState;
-    const AnimState* second = anyStateFirst ? mechanim.currentState : mechanim.anyState;
     if (first != nullptr && edge < (first->*list).size())
     {
         out = (first->*list)[edge];
         return true;
     }
+    return FallbackTiming(entity, mechanim, list, edge, anyStateFirst, out);
+}
+
+bool MechanimSystem::FallbackTiming(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list,
+                                    std::size_t edge, bool anyStateFirst, float& out)
+{
+    const AnimState* first = anyStateFirst ? mechanim.anyState : mechanim.currentState;
+    const AnimState* second = anyStateFirst ? mechanim.currentState : mechanim.anyState;
     if (anyStateFirst && first == nullptr && !Reported(entity, NO_ANY_STATE))
         Report(entity, NO_ANY_STATE,
                "graph \"" + mechanim.animGraphName + "\" has no \"" + MechanimAnyStateFileName(mechanim.animGraphName) +
@@ -277,7 +284,7 @@ void MechanimSystem::ReportEdgeFault(Entity entity, const cMechanim& mechanim, F
                    mechanim.animGraphName + "\" does not match the type of its parameter; it does not hold.");
 }
 
-bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t edge)
+inline bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t edge)
 {
     const AnimationGraph& graph = *mechanim.graph;
     if (edge >= graph.edgeConditions.size())
@@ -334,7 +341,7 @@ namespace
     }
 }
 
-std::uint64_t MechanimSystem::CheckGeneration(const AnimationGraph& graph)
+std::size_t MechanimSystem::WatchIndex(const AnimationGraph& graph)
 {
     if (_lastWatched >= _watched.size() || _watched[_lastWatched].graph != &graph)
     {
@@ -347,7 +354,64 @@ std::uint64_t MechanimSystem::CheckGeneration(const AnimationGraph& graph)
             _watched.back().graph = &graph;
         }
     }
-    WatchedGraph& watched = _watched[_lastWatched];
+    return _lastWatched;
+}
+
+MechanimSystem::ResolvedState& MechanimSystem::StateAt(const AnimationGraph& graph, std::uint32_t index)
+{
+    std::vector<ResolvedState>& resolved = _watched[WatchIndex(graph)].states;
+    if (index >= resolved.size())
+        resolved.resize(static_cast<std::size_t>(index) + 1);
+    ResolvedState& state = resolved[index];
+    AnimStateResourceManager* states = AnimStateResourceManager::Get();
+    if (states == nullptr)
+    {
+        state.record = nullptr;
+        state.generation = 0; // no manager's
+        return state;
+    }
+    const std::uint64_t generation = states->Generation();
+    if (state.generation != generation || !SameRecordName(state.name, graph.stateNames[index]))
+    {
+        state.name = graph.stateNames[index];
+        state.record = states->GetState(MechanimStateFileName(state.name));
+        state.generation = generation;
+    }
+    return state;
+}
+
+MechanimSystem::ResolvedState& MechanimSystem::BindingsOf(const cMechanim& mechanim)
+{
+    if (mechanim.graph == nullptr)
+        return _looseBindings;
+    std::vector<ResolvedState>& resolved = _watched[WatchIndex(*mechanim.graph)].states;
+    if (mechanim.currentStateIndex >= resolved.size())
+    {
+        if (mechanim.currentStateIndex >= mechanim.graph->stateNames.size())
+            return _looseBindings;
+        resolved.resize(static_cast<std::size_t>(mechanim.currentStateIndex) + 1);
+    }
+    return resolved[mechanim.currentStateIndex];
+}
+
+AnimMetaDataType* MechanimSystem::ClipOf(const std::string& name, ResolvedState& bindings)
+{
+    AnimationMetaDataResourceManager* clips = AnimationMetaDataResourceManager::Get();
+    if (clips == nullptr)
+        return nullptr;
+    const std::uint64_t generation = clips->Generation();
+    if (bindings.clipGeneration != generation || !SameRecordName(bindings.clipName, name))
+    {
+        bindings.clipName = name;
+        bindings.clip = clips->GetAnimation(name);
+        bindings.clipGeneration = generation;
+    }
+    return bindings.clip;
+}
+
+std::uint64_t MechanimSystem::CheckGeneration(const AnimationGraph& graph)
+{
+    WatchedGraph& watched = _watched[WatchIndex(graph)];
     if (watched.checkedAt != _updates)
     {
         watched.checkedAt = _updates;
@@ -369,13 +433,16 @@ std::uint64_t MechanimSystem::CheckGeneration(const AnimationGraph& graph)
 
 bool MechanimSystem::StillQuiet(Entity entity, cMechanim& mechanim)
 {
+    // Asked first, for every running machine: a graph stays watched (and its kept records with
+    // it) while any machine runs it.
+    const std::uint64_t generation = GenerationOf(*mechanim.graph);
     if (entity >= _quiet.size())
         return false;
     const QuietTest& quiet = _quiet[entity];
     // The timers need no look: they were at rest when the test found nothing, and only this
     // system writes them (SetStateByIndex clears the armed edge of the state it leaves).
     return quiet.valid && quiet.graph == mechanim.graph && quiet.parameterStamp == mechanim.parameters.Stamp() &&
-           quiet.stateIndex == mechanim.currentStateIndex && quiet.generation == GenerationOf(*mechanim.graph);
+           quiet.stateIndex == mechanim.currentStateIndex && quiet.generation == generation;
 }
 
 void MechanimSystem::Update()
@@ -438,7 +505,7 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
         }
         // The entry timer counts down once for every node examined.
         if (mechanim.CurrentTimers().entryTimer > 0.0f)
-            ApplyState(entity, mechanim);
+            ApplyState(entity, mechanim, &BindingsOf(mechanim));
         if (pending != -1)
             break;
         for (const std::int64_t edge : outgoing)
@@ -547,9 +614,10 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     timers.pendingEdge = -1;
     mechanim.currentStateIndex = target;
     mechanim.currentStateName = graph.stateNames[target];
-    mechanim.currentState = FindState(MechanimStateFileName(mechanim.currentStateName));
+    ResolvedState& entering = StateAt(graph, target);
+    mechanim.currentState = entering.record;
     MechanimStateTimers& entered = mechanim.CurrentTimers();
     entered.elapsed = 0.0f;
     entered.delayCountdown = 0.0f;
-    ApplyState(entity, mechanim);
+    ApplyState(entity, mechanim, &entering);
 }

@@ -14,11 +14,16 @@
 // A test that found no holding edge and changed nothing is not repeated while the entity's
 // state, its parameters (their stamp) and its graph's edges, conditions and parameter types
 // and names stay as they were: it would find the same.
+//
+// The records a switch needs (the state's, its sprite sheet, texture and clip) are found by
+// name once per graph state and kept while the names and the managers' generations stay the
+// same, so edits and reloads are seen at the next switch.
 
 #include "Architecture/ECS/ComponentStorage.h"
 #include "Architecture/ECS/ComponentTypes.h"
 #include "Architecture/ECS/EntityManager.h"
 #include "Architecture/ECS/System.h"
+#include "GameSystems/SpriteFrames.h"
 #include "Serialization/AnimationFiles.h"
 
 #include <array>
@@ -92,7 +97,9 @@ private:
     bool SetUp(Entity entity, cMechanim& mechanim);
     // Kept out of the per-edge path: the lines are built only when one is written.
     void ReportEdgeFault(Entity entity, const cMechanim& mechanim, Fault fault, std::size_t edge, std::size_t condition);
-    void ApplyState(Entity entity, cMechanim& mechanim);
+    // Through the kept records of bindings when given (the update's switches), else by name.
+    struct ResolvedState;
+    void ApplyState(Entity entity, cMechanim& mechanim, ResolvedState* bindings);
     // Whether every condition of the edge holds; trigger parameters held on join _triggers.
     bool EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t edge);
     // The timing of edge from the list of the state being left (or of the any-state record
@@ -100,6 +107,9 @@ private:
     // when neither has it, and the transition is not taken.
     bool Timing(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list, std::size_t edge,
                 bool anyStateFirst, float& out);
+    // The rest of Timing, when the first record has no timing for the edge.
+    bool FallbackTiming(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list, std::size_t edge,
+                        bool anyStateFirst, float& out);
     void UpdateEntity(Entity entity, cMechanim& mechanim, float frameTime);
 
     // What an entity's latest transition test read, when it found nothing to do.
@@ -111,6 +121,17 @@ private:
         std::uint32_t stateIndex = 0;
         bool valid = false;
     };
+    // A graph state's record and what applying it found.
+    struct ResolvedState
+    {
+        std::string name; // the graph's state name the record was found for
+        std::uint64_t generation = 0; // of the state manager
+        AnimState* record = nullptr;
+        SpriteFrames::SheetBinding sheet;
+        std::string clipName;
+        AnimMetaDataType* clip = nullptr;
+        std::uint64_t clipGeneration = 0;
+    };
     // A graph's contents as the transition test reads them, compared once per update.
     struct WatchedGraph
     {
@@ -121,7 +142,16 @@ private:
         std::vector<std::string> parameterNames; // trigger consumption goes by name
         std::uint64_t generation = 0;
         std::uint64_t checkedAt = 0; // update count
+        std::vector<ResolvedState> states; // by state index
     };
+    // The position of the graph's entry in _watched, made when there is none.
+    std::size_t WatchIndex(const AnimationGraph& graph);
+    // The graph's state at index (one of its states), its record ("<name>.animstate", null when
+    // none) found again when the name or the state manager's generation changed.
+    ResolvedState& StateAt(const AnimationGraph& graph, std::uint32_t index);
+    // Where the records applying the entity's current state found are kept.
+    ResolvedState& BindingsOf(const cMechanim& mechanim);
+    static AnimMetaDataType* ClipOf(const std::string& name, ResolvedState& bindings);
     bool StillQuiet(Entity entity, cMechanim& mechanim);
     // A number that changes whenever the graph's edges, conditions or parameters do.
     std::uint64_t GenerationOf(const AnimationGraph& graph)
@@ -141,6 +171,7 @@ private:
     std::vector<std::size_t> _triggers;    // graph parameter positions to consume
     std::array<QuietTest, MAX_ENTITIES> _quiet{};
     std::vector<WatchedGraph> _watched;
+    ResolvedState _looseBindings; // for a machine whose state is no state of its graph
     std::size_t _lastWatched = 0;
     // The graph GenerationOf last answered for in this update, and its answer.
     const AnimationGraph* _lastGraph = nullptr;

@@ -4,9 +4,12 @@
 // same fields do (SetMinUV/SetMaxUV and SetSpriteMetaData), which the animation code calls
 // through here so that it keeps one way of changing a sprite.
 
+#include <cstdint>
 #include <string>
 
 class cSprite;
+class Texture;
+struct SpriteMetaData;
 struct UVRectangle;
 
 namespace SpriteFrames
@@ -18,4 +21,19 @@ namespace SpriteFrames
     // drawn size. An unknown name changes nothing; a texture the texture manager does not hold
     // leaves the sprite without texture.
     void ApplySpriteSheet(cSprite& sprite, const std::string& name);
+
+    // What ApplySpriteSheet found for a sheet name and its texture name, kept by a caller that
+    // applies the same sheets often; each is looked up again when the name or its manager's
+    // generation differs. A texture not found is not kept: the look-up reports it every time.
+    struct SheetBinding
+    {
+        std::string name;
+        SpriteMetaData* sheet = nullptr;
+        std::uint64_t sheetGeneration = 0;
+        std::string textureName;
+        Texture* texture = nullptr;
+        std::uint64_t textureGeneration = 0;
+    };
+    // ApplySpriteSheet through binding.
+    void ApplySpriteSheet(cSprite& sprite, const std::string& name, SheetBinding& binding);
 }

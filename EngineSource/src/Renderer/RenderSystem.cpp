@@ -45,14 +45,6 @@ namespace
     // it was looked up) is not drawn, rather than drawn as a blank quad of the stored size.
     bool TextureMissing(const cSprite& s) { return s.texture == nullptr && s.TextureName.size() >= 3; }
 
-    // T's storage in a world, reached once per pass rather than once per entity; null when
-    // the world has no such storage (GetComponent would find nothing either).
-    template <typename T>
-    ComponentStorage<T, WORLD_COMPONENT_CAPACITY>* WorldStorage(ComponentManager& components, COMPONENTID id)
-    {
-        return dynamic_cast<ComponentStorage<T, WORLD_COMPONENT_CAPACITY>*>(components.GetStoragePointer(id));
-    }
-
     // Sprites under one parent share its matrix: widening it and handing it to the renderer
     // costs more than the quad, so it is done only when the matrix's bits change.
     class TransformCache
@@ -127,8 +119,8 @@ void RenderSystem::Update()
     if (world == nullptr)
         return;
     ComponentManager& components = world->GetComponentManager();
-    auto* sprites = WorldStorage<cSprite>(components, COMPONENT_SPRITE);
-    auto* transforms = WorldStorage<cTransform>(components, COMPONENT_TRANSFORM);
+    auto* sprites = components.GetTypedStorage<cSprite>();
+    auto* transforms = components.GetTypedStorage<cTransform>();
     if (sprites == nullptr || transforms == nullptr)
         return;
     const float p = _pixelsPerUnit;
@@ -201,8 +193,8 @@ void RenderSystem::WorldPass(Camera& camera, ComponentManager& components)
 
 void RenderSystem::DrawSprites(Camera& camera, ComponentManager& components)
 {
-    auto* sprites = WorldStorage<cSprite>(components, COMPONENT_SPRITE);
-    auto* transforms = WorldStorage<cTransform>(components, COMPONENT_TRANSFORM);
+    auto* sprites = components.GetTypedStorage<cSprite>();
+    auto* transforms = components.GetTypedStorage<cTransform>();
     if (sprites == nullptr || transforms == nullptr)
         return;
     TransformCache transform;

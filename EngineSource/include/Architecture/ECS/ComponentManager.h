@@ -98,6 +98,19 @@ public:
         return storage ? storage->GetTyped(entity) : nullptr;
     }
 
+    // T's storage of capacity N, or null when T is not registered here with that capacity. No
+    // lock and no reference count: for systems that reach a storage once per pass.
+    template <typename T, std::size_t N = WORLD_COMPONENT_CAPACITY>
+    ComponentStorage<T, N>* GetTypedStorage() const
+    {
+        const RegisteredType* type = FindRegisteredType<T>();
+        ComponentStorage_Generic* storage = type != nullptr ? type->storage : nullptr;
+        // The storage class is final: an exact type match is what a dynamic cast would accept.
+        return storage != nullptr && typeid(*storage) == typeid(ComponentStorage<T, N>)
+                   ? static_cast<ComponentStorage<T, N>*>(storage)
+                   : nullptr;
+    }
+
     // Hands a component made by the caller to T's storage (refused if the entity has one).
     template <typename T, std::size_t N = WORLD_COMPONENT_CAPACITY>
     bool InsertComponent(Entity entity, std::unique_ptr<T> component)

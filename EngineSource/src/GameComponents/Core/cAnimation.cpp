@@ -40,15 +40,18 @@ void cAnimation::PlayReversed()
 
 void cAnimation::SetAnimation(std::string name)
 {
-    AnimMetaDataType* found = FindClip(name);
-    if (found == nullptr)
-        return;
-    clip = found;
-    animationDataName = std::move(name);
+    if (AnimMetaDataType* found = FindClip(name))
+        BindClip(name, *found);
+}
+
+void cAnimation::BindClip(const std::string& name, AnimMetaDataType& found)
+{
+    clip = &found;
+    animationDataName = name;
     frameCounter = 0;
     currentAnimationDuration = 0.0f;
-    totalDuration = found->totalTime;
-    Loop = found->looping;
+    totalDuration = found.totalTime;
+    Loop = found.looping;
 }
 
 void cAnimation::SetAnimationDataName(std::string name) { animationDataName = std::move(name); }

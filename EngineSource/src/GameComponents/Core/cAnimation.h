@@ -23,6 +23,8 @@ public:
     // Binds the clip manager's clip of that name and rewinds to frame 0 (its total time and
     // looping taken over); an unknown name changes nothing.
     void SetAnimation(std::string name);
+    // SetAnimation once the clip of that name is found (by a caller that keeps it).
+    void BindClip(const std::string& name, AnimMetaDataType& found);
     // The name only; the clip is bound by AnimationSystem::OnEntityAdded or the JSON reader.
     void SetAnimationDataName(std::string name);
     void SetFrameCounter(std::int32_t frame);

@@ -25,7 +25,7 @@ namespace
             return count;
         const std::vector<std::string>& names = mechanim.graph->parameterNames;
         for (std::size_t i = 0; i < names.size() && i < count; ++i)
-            if (names[i] == name && mechanim.parameters[i].type == type)
+            if (mechanim.parameters[i].type == type && SameRecordName(names[i], name))
                 return i;
         return count;
     }
@@ -96,7 +96,7 @@ bool cMechanim::TryGetParameter(const std::string& name, float& value) const
     const std::vector<std::string>& names = graph->parameterNames;
     for (std::size_t i = 0; i < names.size() && i < parameters.size(); ++i)
     {
-        if (names[i] != name)
+        if (!SameRecordName(names[i], name))
             continue;
         const std::int32_t declared = i < graph->parameterTypes.size() ? graph->parameterTypes[i] : -1;
         if (!ENGINE_ASSERT(declared == parameters[i].type && "Parameter type differs from the graph's."))
@@ -125,7 +125,7 @@ void cMechanim::SetMechanimStateName(std::string name)
     const std::vector<std::string>& names = graph->stateNames;
     for (std::uint32_t i = 0; i < names.size(); ++i)
     {
-        if (names[i] != name)
+        if (!SameRecordName(names[i], name))
             continue;
         graph->startingIndex = i;
         if (AnimGraphResourceManager* graphs = AnimGraphResourceManager::Get())

@@ -48,7 +48,8 @@ void AnimationMetaDataResourceManager::Load(const char* name, const char* path)
     Serializer::ReadAnimationClipFile(clip, path);
     std::lock_guard<std::mutex> lock(_tableMutex);
     // Another worker may have stored the name meanwhile; the first record stays.
-    _clips.emplace(name, std::move(clip));
+    if (_clips.emplace(name, std::move(clip)).second)
+        _generation.Bump();
 }
 
 void AnimationMetaDataResourceManager::LoadFiles(const std::vector<const FileInfo*>& files)
@@ -56,6 +57,7 @@ void AnimationMetaDataResourceManager::LoadFiles(const std::vector<const FileInf
     LoadRunKeepingFirst(_clips, _tableMutex, files, [](AnimMetaDataType& clip, const FileInfo& file) {
         Serializer::ReadAnimationClipFile(clip, file.path);
     });
+    _generation.Bump();
 }
 
 AnimMetaDataType* AnimationMetaDataResourceManager::GetAnimation(const std::string& name)
@@ -75,6 +77,7 @@ void AnimationMetaDataResourceManager::SwapAnimation(const std::string& name, An
 {
     std::lock_guard<std::mutex> lock(_tableMutex);
     SwapStored(_clips, name, clip);
+    _generation.Bump();
 }
 
 // Graphs
@@ -97,6 +100,7 @@ void AnimGraphResourceManager::Load(const char* name, const char* path)
     Serializer::ReadAnimGraphFile(graph, path);
     std::lock_guard<std::mutex> lock(_tableMutex);
     StoreInPlace(_graphs, name, std::move(graph));
+    _generation.Bump();
 }
 
 void AnimGraphResourceManager::Unload(const char* name)
@@ -107,6 +111,7 @@ void AnimGraphResourceManager::Unload(const char* name)
         std::lock_guard<std::mutex> lock(_tableMutex);
         if (_graphs.erase(name) == 0)
             return;
+        _generation.Bump();
     }
     // The lock is released first: no manager calls another while holding its own.
     if (ResourceFileinfoManager* index = ResourceFileinfoManager::Get())
@@ -130,6 +135,7 @@ void AnimGraphResourceManager::SwapGraph(const std::string& name, AnimationGraph
 {
     std::lock_guard<std::mutex> lock(_tableMutex);
     SwapStored(_graphs, name, graph);
+    _generation.Bump();
 }
 
 // States
@@ -152,6 +158,7 @@ void AnimStateResourceManager::Load(const char* name, const char* path)
     Serializer::ReadAnimStateFile(state, path);
     std::lock_guard<std::mutex> lock(_tableMutex);
     StoreInPlace(_states, name, std::move(state));
+    _generation.Bump();
 }
 
 void AnimStateResourceManager::Unload(const char* name)
@@ -159,7 +166,8 @@ void AnimStateResourceManager::Unload(const char* name)
     if (name == nullptr)
         return;
     std::lock_guard<std::mutex> lock(_tableMutex);
-    _states.erase(name);
+    if (_states.erase(name) != 0)
+        _generation.Bump();
 }
 
 AnimState* AnimStateResourceManager::GetState(const std::string& name)

@@ -6,8 +6,12 @@
 //
 // Threads: loader workers call Load of all three at once while the main thread looks records
 // up; every table access holds that manager's lock, and files are read outside it.
+//
+// Generation() changes with every store, replace, swap and removal, so users that keep the
+// records they found by name know when to look again.
 
 #include "Managers/ResourceManager/IResourceManager.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 #include "Serialization/AnimationFiles.h"
 
 #include <mutex>
@@ -34,10 +38,12 @@ public:
     std::vector<std::string> GetAnimationNames() const;
     // When name is stored, the stored clip and clip exchange contents; otherwise nothing.
     void SwapAnimation(const std::string& name, AnimMetaDataType& clip);
+    std::uint64_t Generation() const { return _generation.Get(); }
 
 private:
     mutable std::mutex _tableMutex;
     std::unordered_map<std::string, AnimMetaDataType> _clips;
+    TableGeneration _generation;
 };
 
 class AnimGraphResourceManager : public IResourceManager
@@ -57,10 +63,12 @@ public:
     // When name is stored, the stored graph and graph exchange contents; otherwise nothing.
     // Given the stored record itself, it stays unchanged.
     void SwapGraph(const std::string& name, AnimationGraph& graph);
+    std::uint64_t Generation() const { return _generation.Get(); }
 
 private:
     mutable std::mutex _tableMutex;
     std::unordered_map<std::string, AnimationGraph> _graphs;
+    TableGeneration _generation;
 };
 
 class AnimStateResourceManager : public IResourceManager
@@ -78,8 +86,10 @@ public:
     // The state machine asks for "<state>.animstate" and "Any State_<graph stem>.animstate".
     AnimState* GetState(const std::string& name);
     std::vector<std::string> GetStateNames() const;
+    std::uint64_t Generation() const { return _generation.Get(); }
 
 private:
     mutable std::mutex _tableMutex;
     std::unordered_map<std::string, AnimState> _states;
+    TableGeneration _generation;
 };

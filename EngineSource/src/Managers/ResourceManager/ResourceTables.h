@@ -1,8 +1,31 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+// A number a manager takes afresh whenever its table changes (a record stored, replaced, swapped
+// or removed), so code that resolved names to records once can tell with one compare whether its
+// pointers still hold. No two values repeat, across every manager and instance.
+class TableGeneration
+{
+public:
+    TableGeneration() : _value(Next()) {}
+    std::uint64_t Get() const { return _value.load(std::memory_order_acquire); }
+    // After the change, so a reader that sees the new value finds the new table.
+    void Bump() { _value.store(Next(), std::memory_order_release); }
+
+private:
+    static std::uint64_t Next()
+    {
+        static std::atomic<std::uint64_t> counter{0};
+        return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    std::atomic<std::uint64_t> _value;
+};
 
 // The names a manager's table is keyed by, in the table's order.
 template <typename Table>
@@ -25,4 +48,27 @@ void StoreInPlace(Table& table, const typename Table::key_type& name, typename T
         found->second = std::move(record);
     else
         table.emplace(name, std::move(record));
+}
+
+// a == b for the short names records are keyed by, compared in place: the library's compare
+// costs more than such names do, and code that keeps records compares several per use.
+inline bool SameRecordName(const std::string& a, const std::string& b)
+{
+    std::size_t left = a.size();
+    if (left != b.size())
+        return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    for (; left >= 8; left -= 8, x += 8, y += 8)
+    {
+        std::uint64_t u = 0, v = 0;
+        std::memcpy(&u, x, 8);
+        std::memcpy(&v, y, 8);
+        if (u != v)
+            return false;
+    }
+    for (; left > 0; --left, ++x, ++y)
+        if (*x != *y)
+            return false;
+    return true;
 }

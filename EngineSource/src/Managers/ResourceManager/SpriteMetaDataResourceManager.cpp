@@ -45,7 +45,8 @@ void SpriteMetaDataResourceManager::Load(const char* name, const char* path)
     SpriteMetaData record;
     Serializer::ReadSpriteMetaFile(record.uvFrames, record.textureId, record.textureName, path);
     std::lock_guard<std::mutex> lock(_tableMutex);
-    _sprites.emplace(name, std::move(record)); // a record stored meanwhile stays
+    if (_sprites.emplace(name, std::move(record)).second) // a record stored meanwhile stays
+        _generation.Bump();
 }
 
 void SpriteMetaDataResourceManager::LoadFiles(const std::vector<const FileInfo*>& files)
@@ -53,6 +54,7 @@ void SpriteMetaDataResourceManager::LoadFiles(const std::vector<const FileInfo*>
     LoadRunKeepingFirst(_sprites, _tableMutex, files, [](SpriteMetaData& record, const FileInfo& file) {
         Serializer::ReadSpriteMetaFile(record.uvFrames, record.textureId, record.textureName, file.path);
     });
+    _generation.Bump();
 }
 
 void SpriteMetaDataResourceManager::Unload(const char* name)
@@ -60,13 +62,15 @@ void SpriteMetaDataResourceManager::Unload(const char* name)
     if (name == nullptr)
         return;
     std::lock_guard<std::mutex> lock(_tableMutex);
-    _sprites.erase(name);
+    if (_sprites.erase(name) != 0)
+        _generation.Bump();
 }
 
 void SpriteMetaDataResourceManager::Clear()
 {
     std::lock_guard<std::mutex> lock(_tableMutex);
     _sprites.clear();
+    _generation.Bump();
 }
 
 SpriteMetaData* SpriteMetaDataResourceManager::GetSpriteMetaData(const std::string& name)

@@ -7,6 +7,7 @@
 // Tilemaps are written only by the loader thread after its workers have ended: no lock.
 
 #include "Managers/ResourceManager/IResourceManager.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 #include "Serialization/SpriteFiles.h"
 
 #include <cstdint>
@@ -38,10 +39,13 @@ public:
     // The GPU texture id of the record's texture; 0 when the record or the texture is missing.
     std::uint32_t GetTextureId(const std::string& name);
     std::vector<std::string> GetSpriteMetaDataNames() const;
+    // Changes with every store and removal: users that keep records they found by name look again.
+    std::uint64_t Generation() const { return _generation.Get(); }
 
 private:
     mutable std::mutex _tableMutex;
     std::unordered_map<std::string, SpriteMetaData> _sprites;
+    TableGeneration _generation;
 };
 
 class TilemapResourceManager : public IResourceManager

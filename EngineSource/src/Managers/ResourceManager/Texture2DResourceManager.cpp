@@ -95,6 +95,7 @@ void Texture2DResourceManager::Load(const char* name, const char* path)
         if (_textures.count(textureName) == 0)
         {
             _textures.emplace(textureName, std::move(*made));
+            _generation.Bump();
             return; // the moved-from record deletes nothing
         }
     }
@@ -120,6 +121,7 @@ void Texture2DResourceManager::Unload(const char* name)
         return;
     _retired.push_back(std::move(node));
     ForgetCacheLocked();
+    _generation.Bump();
 }
 
 void Texture2DResourceManager::Clear()
@@ -128,6 +130,7 @@ void Texture2DResourceManager::Clear()
     while (!_textures.empty())
         _retired.push_back(_textures.extract(_textures.begin()));
     ForgetCacheLocked();
+    _generation.Bump();
 }
 
 std::uint64_t Texture2DResourceManager::GetMemoryUsage()

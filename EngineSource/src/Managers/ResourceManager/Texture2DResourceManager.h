@@ -12,6 +12,7 @@
 // so components that hold a texture never point at freed memory.
 
 #include "Managers/ResourceManager/IResourceManager.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 #include "Renderer/Texture.h"
 #include "Serialization/TextureTableFile.h"
 
@@ -61,6 +62,8 @@ public:
     // and null. Names shorter than 3 characters give null at once.
     Texture* GetTexture(const std::string& name);
     std::vector<std::string> GetTextureNames() const;
+    // Changes with every store and removal: users that keep textures they found by name look again.
+    std::uint64_t Generation() const { return _generation.Get(); }
 
     // 2: record mode; 6: reads the light-weight list, then light-weight mode; else normal.
     void SetLoadMode(int mode);
@@ -91,6 +94,7 @@ private:
     std::string _cacheName = "NA";
     Texture* _cacheTexture = nullptr;
     std::atomic<int> _loadMode{LOAD_MODE_UNSET};
+    TableGeneration _generation;
 
     std::mutex _listMutex; // the light-weight list below
     std::vector<std::string> _requestedNames;
