@@ -103,39 +103,57 @@ namespace Platform
         {
             Slot& slot = *static_cast<Slot*>(argument);
             Shared& shared = *slot.owner;
-            if (slot.index == 0)
-                shared.MakeOthers();
             shared.body(slot.index);
             return nullptr;
         }
 
-        void MakeOthers()
+        void MakeAll()
         {
-            for (std::size_t i = 1; i < slots.size(); ++i)
-                Make(slots[i]);
+            for (Slot& slot : slots)
+                Make(slot);
+        }
+
+        static void* MakerEntry(void* argument)
+        {
+            static_cast<Shared*>(argument)->MakeAll();
+            return nullptr;
         }
 
         static bool Make(Slot& slot)
         {
-            StackPool& pool = StackPool::Get();
-            slot.stack = pool.Take();
-            pthread_attr_t attributes;
-            int result = pthread_attr_init(&attributes);
-            if (result == 0 && slot.stack != nullptr)
-                result = pthread_attr_setstack(&attributes, slot.stack, pool.Bytes());
-            if (result == 0)
-                result = pthread_create(&slot.handle, &attributes, Entry, &slot);
-            pthread_attr_destroy(&attributes);
+            const int result = CreateOnPoolStack(slot.handle, slot.stack, Entry, &slot);
             if (result != 0)
             {
-                pool.GiveBack(slot.stack);
-                slot.stack = nullptr;
                 slot.error = std::system_error(result, std::generic_category()).what();
                 return false;
             }
             slot.made = true;
             return true;
         }
+
+        // 0 or the error of pthread_create; stack receives the pool's stack (or null) to give back.
+        static int CreateOnPoolStack(pthread_t& handle, void*& stack, void* (*entry)(void*), void* argument)
+        {
+            StackPool& pool = StackPool::Get();
+            stack = pool.Take();
+            pthread_attr_t attributes;
+            int result = pthread_attr_init(&attributes);
+            if (result == 0 && stack != nullptr)
+                result = pthread_attr_setstack(&attributes, stack, pool.Bytes());
+            if (result == 0)
+                result = pthread_create(&handle, &attributes, entry, argument);
+            pthread_attr_destroy(&attributes);
+            if (result != 0)
+            {
+                pool.GiveBack(stack);
+                stack = nullptr;
+            }
+            return result;
+        }
+
+        pthread_t maker{};
+        void* makerStack = nullptr;
+        bool makerRunning = false;
     };
 
     ThreadGroup::ThreadGroup() = default;
@@ -159,8 +177,14 @@ namespace Platform
             _shared->slots[i].owner = _shared.get();
             _shared->slots[i].index = i;
         }
-        if (count > 0 && !Shared::Make(_shared->slots[0]))
-            _shared->MakeOthers();
+        if (count == 0)
+            return;
+        // A worker that made the others would run its body with them queued on its own core; a
+        // helper that ends once they exist lets the first ones spread at once.
+        _shared->makerRunning =
+            Shared::CreateOnPoolStack(_shared->maker, _shared->makerStack, Shared::MakerEntry, _shared.get()) == 0;
+        if (!_shared->makerRunning)
+            _shared->MakeAll();
     }
 
     std::size_t ThreadGroup::Size() const
@@ -175,7 +199,13 @@ namespace Platform
             error = "no such thread";
             return false;
         }
-        // Slot j is filled by an earlier thread, which has ended once it is joined.
+        if (_shared->makerRunning)
+        {
+            pthread_join(_shared->maker, nullptr);
+            StackPool::Get().GiveBack(_shared->makerStack);
+            _shared->makerStack = nullptr;
+            _shared->makerRunning = false;
+        }
         for (; _joined <= i; ++_joined)
         {
             Shared::Slot& slot = _shared->slots[_joined];

@@ -6,7 +6,8 @@
 // thread ends, hands back to the kernel with madvise, which interrupts every core running the
 // process to flush its address cache. A ThreadGroup's threads run on stacks from a pool the
 // process keeps, of the size std::thread would give, so a group made for each load costs neither.
-// (Threads making further threads as a fan-out was measured slower than one thread making them.)
+// A helper thread makes them while the caller goes on (making them as a fan-out, each new thread
+// making two more, was measured slower, as was a worker making the others before its own work).
 
 #include <cstddef>
 #include <functional>
@@ -26,15 +27,14 @@ namespace Platform
         ThreadGroup(const ThreadGroup&) = delete;
         ThreadGroup& operator=(const ThreadGroup&) = delete;
 
-        // Runs body(i) on thread i for i in [0, count), once per group. Thread 0 is made here and
-        // this returns; thread 0 makes the others before running its body (here, when thread 0
-        // cannot be made). A thread that cannot be made is skipped, and Join reports it. The body
-        // must not throw.
+        // Runs body(i) on thread i for i in [0, count), once per group. A helper thread is made
+        // here, makes the threads in order and ends, and this returns at once (when the helper
+        // cannot be made, the threads are made here). A thread that cannot be made is skipped, and
+        // Join reports it. The body must not throw.
         void Start(std::size_t count, Body body);
         std::size_t Size() const;
         // Waits for thread i. False when it could not be made: error then says why, and body(i)
-        // has not run. Joining thread i joins every earlier thread first (thread 0 fills the
-        // others' records).
+        // has not run. Joining thread i joins the helper and every earlier thread first.
         bool Join(std::size_t i, std::string& error);
 
     private:

@@ -245,7 +245,7 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
     for (std::uint64_t i = 0; i < workers; ++i)
         tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, startGate});
 
-    // The workers are made (as a fan-out) while this thread scans; they wait at the gate until the
+    // The workers are made on a helper thread while this one scans; they wait at the gate until the
     // entries are there, and workers made after that start at once.
     startGate.lock();
     Platform::ThreadGroup group;
