@@ -287,7 +287,11 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
         }
     }
     for (std::size_t i : notStarted)
+    {
+        // This thread goes on after the load, and what it opens later must be the process's.
+        tasks[i].privateDescriptors = false;
         LoadAssetEntries(tasks[i]);
+    }
 
     for (const auto& [name, path] : results.fonts.pairs)
     {

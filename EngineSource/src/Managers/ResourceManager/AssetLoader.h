@@ -52,7 +52,8 @@ struct AssetLoadTask
     std::atomic<std::size_t>& nextClaim;
     std::shared_mutex& startGate;
     // Set before the gate opens: the worker opens and closes its files in a descriptor table of
-    // its own (only where it uses no OpenGL context, whose driver may keep descriptors).
+    // its own (only where it uses no OpenGL context, whose driver may keep descriptors, and never
+    // on a thread that goes on after the load).
     bool privateDescriptors = false;
 };
 
