@@ -11,6 +11,7 @@
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Managers/ResourceManager/ResourceManagers.h"
 #include "Managers/ResourceManager/Texture2DResourceManager.h"
+#include "Platform/Threads.h"
 #include "Platform/WGL.h"
 #include "Platform/Window.h"
 #include "Support/AssetTreeFixture.h"
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -203,21 +205,77 @@ namespace
             std::atomic<std::size_t> nextClaim{0};
             std::shared_mutex gate;
             std::vector<AssetLoadTask> tasks;
+            const bool privateDescriptors = AssetWorkersMayOwnDescriptors(entries);
             for (std::uint64_t i = 0; i < workers; ++i)
-                tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, gate});
+                tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, gate, privateDescriptors});
             state.ResumeTiming();
 
             // The entries are there, so the gate is open: as in the loader once its scan is done,
             // each worker starts as soon as it exists.
             const double cpuBefore = ProcessCpuMs();
-            std::vector<std::thread> threads;
-            for (AssetLoadTask& task : tasks)
-                threads.emplace_back(LoadAssetEntries, std::ref(task));
-            for (std::thread& thread : threads)
-                thread.join();
+            {
+                Platform::ThreadGroup group;
+                group.Start(tasks.size(), [&tasks](std::size_t i) { LoadAssetEntries(tasks[i]); });
+                std::string error;
+                for (std::size_t i = 0; i < tasks.size(); ++i)
+                    group.Join(i, error);
+            }
             cpuMs += ProcessCpuMs() - cpuBefore;
 
             state.PauseTiming();
+            ShutdownResourceManagers();
+            memory.CleanUp();
+            MemoryManager::SetInstance(nullptr);
+            state.ResumeTiming();
+        }
+        state.counters["workers"] = static_cast<double>(workers);
+        state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    }
+
+    // Explains the workers' part: the same work with the threads made beforehand and waiting at
+    // the closed gate; timed from the gate's opening to the join, so it leaves out thread creation.
+    void BM_AssetWorkersJsonMadeBefore(benchmark::State& state)
+    {
+        TestSupport::HeadlessCore ecs;
+        const std::uint64_t workers = WorkersArg(state);
+        const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
+        double cpuMs = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            MemoryManager memory(POOL_BYTES);
+            MemoryManager::SetInstance(&memory);
+            void* place = memory.GetLinearAllocator().Allocate(sizeof(ResourceFileinfoManager), 8);
+            ResourceFileinfoManager::SetInstance(new (place) ResourceFileinfoManager(JsonTree().Root()));
+            CreateResourceManagers();
+            AssetLoadResults results;
+            std::atomic<std::size_t> nextClaim{0};
+            std::shared_mutex gate;
+            std::vector<AssetLoadTask> tasks;
+            const bool privateDescriptors = AssetWorkersMayOwnDescriptors(entries);
+            for (std::uint64_t i = 0; i < workers; ++i)
+                tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, gate, privateDescriptors});
+            gate.lock();
+            std::atomic<std::size_t> arrived{0};
+            {
+                Platform::ThreadGroup group;
+                group.Start(tasks.size(), [&](std::size_t i) {
+                    arrived.fetch_add(1);
+                    LoadAssetEntries(tasks[i]);
+                });
+                while (arrived.load() < tasks.size())
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2)); // all asleep at the gate
+                state.ResumeTiming();
+
+                const double cpuBefore = ProcessCpuMs();
+                gate.unlock();
+                std::string error;
+                for (std::size_t i = 0; i < tasks.size(); ++i)
+                    group.Join(i, error);
+                cpuMs += ProcessCpuMs() - cpuBefore;
+                state.PauseTiming();
+            }
             ShutdownResourceManagers();
             memory.CleanUp();
             MemoryManager::SetInstance(nullptr);
@@ -254,5 +312,6 @@ namespace
 // workers:0 stands for the machine's default worker count (the counter shows it).
 BENCHMARK(BM_AssetLoadJson)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetWorkersJson)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssetWorkersJsonMadeBefore)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetIndexScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetLoadDds)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

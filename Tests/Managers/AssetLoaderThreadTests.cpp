@@ -15,6 +15,7 @@
 #include "Managers/ResourceManager/TimelineResourceManager.h"
 #include "Managers/GameSceneManager/SceneJobs.h"
 #include "Support/AssetTreeFixture.h"
+#include "Support/Descriptors.h"
 #include "Support/SceneManagerFixture.h"
 #include "WinFramework/GLContextGlobals.h"
 
@@ -179,4 +180,21 @@ TEST_F(AssetLoaderThreads, LoadsTheTreeBehindTheLoadingScreenAndRequestsTheMainM
     driver.EndScenePass();
     driver.BeginScenePass();
     EXPECT_EQ(scenes.GetCurrentSceneIndex(), COMMON_MAIN_MENU);
+}
+
+TEST_F(AssetLoaderThreads, WorkersLeaveNoDescriptorOpenAndTheirLinesReachTheProcessOutput)
+{
+    for (int i = 0; i < 40; ++i)
+        Write("SpritesMetaData/Sheet" + std::to_string(i) + ".sprite", TestSupport::SpriteText("Grass.DDS", 3));
+    Write("Bad/Broken.timeline", BROKEN);
+    const std::set<int> before = TestSupport::OpenDescriptors();
+
+    testing::internal::CaptureStdout();
+    LoadAssetsWithWorkers(WORKERS);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(TestSupport::OpenDescriptors(), before);
+    EXPECT_NE(SpriteMetaDataResourceManager::Get()->GetSpriteMetaData("Sheet39.sprite"), nullptr);
+    EXPECT_NE(out.find("Broken.timeline"), std::string::npos) << "a worker's diagnostic is in the output:\n" << out;
+    EXPECT_NE(out.find("JOINED2\n"), std::string::npos) << out;
 }

@@ -11,6 +11,7 @@
 #include "Managers/ResourceManager/Texture2DResourceManager.h"
 #include "Managers/ResourceManager/TimelineResourceManager.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Threads.h"
 #include "Platform/WGL.h"
 #include "Renderer/Font/Font.h"
 #include "Renderer/Font/FontManager.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <exception>
 #include <shared_mutex>
-#include <system_error>
 #include <thread>
 
 namespace
@@ -106,6 +106,15 @@ namespace
         }
     }
 
+    // A sandbox may refuse a private table; the worker then shares the process's, said once.
+    void TakePrivateDescriptorTable()
+    {
+        static std::atomic<bool> refusalShown{false};
+        std::string error;
+        if (!Platform::UsePrivateDescriptorTable(error) && !refusalShown.exchange(true))
+            Debug::WriteLine("Asset workers share the descriptor table: " + error);
+    }
+
     void ReleaseContextOnThisThread()
     {
         if (Platform::wglGetCurrentContext() != nullptr)
@@ -117,6 +126,14 @@ void AssetLoadResults::List::Append(const std::string& first, const std::string&
 {
     std::lock_guard<std::mutex> lock(mutex);
     pairs.emplace_back(first, second);
+}
+
+bool AssetWorkersMayOwnDescriptors(const std::vector<FileInfo>& entries)
+{
+    const Texture2DResourceManager* textures = Texture2DResourceManager::Get();
+    if (textures != nullptr && !textures->LoadsScannedTextures())
+        return false; // the light-weight mode's texture shares are uploaded by the workers
+    return std::none_of(entries.begin(), entries.end(), [](const FileInfo& entry) { return entry.extension == ".DDS"; });
 }
 
 std::uint64_t ComputeAssetWorkerCount(std::uint64_t hardwareThreads)
@@ -152,6 +169,8 @@ void LoadAssetEntries(AssetLoadTask& task)
     // No worker starts before the entries are scanned.
     task.startGate.lock_shared();
     task.startGate.unlock_shared();
+    if (task.privateDescriptors)
+        TakePrivateDescriptorTable();
 
     Texture2DResourceManager* textures = Texture2DResourceManager::Get();
     const bool loadTextures = textures == nullptr || textures->LoadsScannedTextures();
@@ -226,35 +245,11 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
     for (std::uint64_t i = 0; i < workers; ++i)
         tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, startGate});
 
-    // A helper thread makes the workers while this one scans; they wait at the gate until the
+    // The workers are made on a helper thread while this one scans; they wait at the gate until the
     // entries are there, and workers made after that start at once.
-    std::vector<std::thread> threads(tasks.size());
-    std::vector<std::size_t> notStarted;
-    const auto startWorkers = [&] {
-        for (std::size_t i = 0; i < tasks.size(); ++i)
-        {
-            try
-            {
-                threads[i] = std::thread(LoadAssetEntries, std::ref(tasks[i]));
-            }
-            catch (const std::system_error& error)
-            {
-                Debug::Diagnostic(SOURCE, "Worker " + std::to_string(i) + " could not be started (" + error.what() +
-                                              "); its share is loaded by the loader thread.");
-                notStarted.push_back(i);
-            }
-        }
-    };
     startGate.lock();
-    std::thread starter;
-    try
-    {
-        starter = std::thread(startWorkers);
-    }
-    catch (const std::system_error&)
-    {
-        startWorkers(); // on this thread, before the scan
-    }
+    Platform::ThreadGroup group;
+    group.Start(tasks.size(), [&tasks](std::size_t i) { LoadAssetEntries(tasks[i]); });
 
     if (index != nullptr)
         Guarded("asset scan", [&] { entries = index->ScanAssetTree(); });
@@ -269,22 +264,34 @@ void LoadAssetsWithWorkers(std::uint64_t workers)
     Debug::WriteLine("Entry Per Thread: " + std::to_string(n / workers));
     Debug::WriteLine("Number Of Threads in use: " + std::to_string(workers));
 
+    const bool privateDescriptors = AssetWorkersMayOwnDescriptors(entries);
+    for (AssetLoadTask& task : tasks)
+        task.privateDescriptors = privateDescriptors;
+
     AssetLoadingActive = true;
     ReleaseContextOnThisThread();
     startGate.unlock();
 
-    if (starter.joinable())
-        starter.join();
-    for (std::size_t i : notStarted)
-        LoadAssetEntries(tasks[i]);
-
     std::size_t joined = 0;
-    for (std::thread& thread : threads)
-        if (thread.joinable())
-        {
-            thread.join();
+    std::vector<std::size_t> notStarted;
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+    {
+        std::string error;
+        if (group.Join(i, error))
             Debug::WriteLine("JOINED" + std::to_string(joined++));
+        else
+        {
+            Debug::Diagnostic(SOURCE, "Worker " + std::to_string(i) + " could not be started (" + error +
+                                          "); its share is loaded by the loader thread.");
+            notStarted.push_back(i);
         }
+    }
+    for (std::size_t i : notStarted)
+    {
+        // This thread goes on after the load, and what it opens later must be the process's.
+        tasks[i].privateDescriptors = false;
+        LoadAssetEntries(tasks[i]);
+    }
 
     for (const auto& [name, path] : results.fonts.pairs)
     {

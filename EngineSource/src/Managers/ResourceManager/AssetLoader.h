@@ -51,6 +51,10 @@ struct AssetLoadTask
     std::uint64_t workerIndex = 0;
     std::atomic<std::size_t>& nextClaim;
     std::shared_mutex& startGate;
+    // Set before the gate opens: the worker opens and closes its files in a descriptor table of
+    // its own (only where it uses no OpenGL context, whose driver may keep descriptors, and never
+    // on a thread that goes on after the load).
+    bool privateDescriptors = false;
 };
 
 // Entries a worker claims at once: the sprite sheets, clips and timelines of a run are stored
@@ -61,6 +65,10 @@ constexpr std::size_t ASSET_ENTRY_RUN = 8;
 constexpr std::size_t ASSET_CLAIM_STRETCHES = 4;
 // Run r of claim c of n entries, or n's run count when c names no run.
 std::size_t AssetRunOfClaim(std::size_t claim, std::size_t entryCount);
+
+// Whether workers may take descriptor tables of their own for these entries: none of them uses
+// the OpenGL context (no ".DDS" texture to upload, no light-weight texture share).
+bool AssetWorkersMayOwnDescriptors(const std::vector<FileInfo>& entries);
 
 // Workers for h hardware threads: h - 4 when h >= 4, else h; at least 1.
 std::uint64_t ComputeAssetWorkerCount(std::uint64_t hardwareThreads);
