@@ -185,6 +185,35 @@ namespace
         LoadTree(state, JsonTree().Root(), workers, nullptr);
     }
 
+    // Fresh managers and one task per worker over the scanned entries, for one timed round of
+    // the workers; End shuts the managers down again.
+    struct WorkerRound
+    {
+        MemoryManager memory{POOL_BYTES};
+        AssetLoadResults results;
+        std::atomic<std::size_t> nextClaim{0};
+        std::shared_mutex gate;
+        std::vector<AssetLoadTask> tasks;
+
+        WorkerRound(const std::vector<FileInfo>& entries, std::uint64_t workers)
+        {
+            MemoryManager::SetInstance(&memory);
+            void* place = memory.GetLinearAllocator().Allocate(sizeof(ResourceFileinfoManager), 8);
+            ResourceFileinfoManager::SetInstance(new (place) ResourceFileinfoManager(JsonTree().Root()));
+            CreateResourceManagers();
+            const bool privateDescriptors = AssetWorkersMayOwnDescriptors(entries);
+            for (std::uint64_t i = 0; i < workers; ++i)
+                tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, gate, privateDescriptors});
+        }
+
+        void End()
+        {
+            ShutdownResourceManagers();
+            memory.CleanUp();
+            MemoryManager::SetInstance(nullptr);
+        }
+    };
+
     // The workers' part alone (making the threads and running them to the join) over the
     // scanned JSON tree, into fresh managers each iteration.
     void BM_AssetWorkersJson(benchmark::State& state)
@@ -196,18 +225,8 @@ namespace
         for (auto _ : state)
         {
             state.PauseTiming();
-            MemoryManager memory(POOL_BYTES);
-            MemoryManager::SetInstance(&memory);
-            void* place = memory.GetLinearAllocator().Allocate(sizeof(ResourceFileinfoManager), 8);
-            ResourceFileinfoManager::SetInstance(new (place) ResourceFileinfoManager(JsonTree().Root()));
-            CreateResourceManagers();
-            AssetLoadResults results;
-            std::atomic<std::size_t> nextClaim{0};
-            std::shared_mutex gate;
-            std::vector<AssetLoadTask> tasks;
-            const bool privateDescriptors = AssetWorkersMayOwnDescriptors(entries);
-            for (std::uint64_t i = 0; i < workers; ++i)
-                tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, gate, privateDescriptors});
+            WorkerRound round(entries, workers);
+            std::vector<AssetLoadTask>& tasks = round.tasks;
             state.ResumeTiming();
 
             // The entries are there, so the gate is open: as in the loader once its scan is done,
@@ -221,11 +240,8 @@ namespace
                     group.Join(i, error);
             }
             cpuMs += ProcessCpuMs() - cpuBefore;
-
             state.PauseTiming();
-            ShutdownResourceManagers();
-            memory.CleanUp();
-            MemoryManager::SetInstance(nullptr);
+            round.End();
             state.ResumeTiming();
         }
         state.counters["workers"] = static_cast<double>(workers);
@@ -243,19 +259,9 @@ namespace
         for (auto _ : state)
         {
             state.PauseTiming();
-            MemoryManager memory(POOL_BYTES);
-            MemoryManager::SetInstance(&memory);
-            void* place = memory.GetLinearAllocator().Allocate(sizeof(ResourceFileinfoManager), 8);
-            ResourceFileinfoManager::SetInstance(new (place) ResourceFileinfoManager(JsonTree().Root()));
-            CreateResourceManagers();
-            AssetLoadResults results;
-            std::atomic<std::size_t> nextClaim{0};
-            std::shared_mutex gate;
-            std::vector<AssetLoadTask> tasks;
-            const bool privateDescriptors = AssetWorkersMayOwnDescriptors(entries);
-            for (std::uint64_t i = 0; i < workers; ++i)
-                tasks.push_back(AssetLoadTask{results, entries, i, nextClaim, gate, privateDescriptors});
-            gate.lock();
+            WorkerRound round(entries, workers);
+            std::vector<AssetLoadTask>& tasks = round.tasks;
+            round.gate.lock();
             std::atomic<std::size_t> arrived{0};
             {
                 Platform::ThreadGroup group;
@@ -269,16 +275,14 @@ namespace
                 state.ResumeTiming();
 
                 const double cpuBefore = ProcessCpuMs();
-                gate.unlock();
+                round.gate.unlock();
                 std::string error;
                 for (std::size_t i = 0; i < tasks.size(); ++i)
                     group.Join(i, error);
                 cpuMs += ProcessCpuMs() - cpuBefore;
                 state.PauseTiming();
             }
-            ShutdownResourceManagers();
-            memory.CleanUp();
-            MemoryManager::SetInstance(nullptr);
+            round.End();
             state.ResumeTiming();
         }
         state.counters["workers"] = static_cast<double>(workers);
