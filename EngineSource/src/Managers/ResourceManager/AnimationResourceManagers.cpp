@@ -109,7 +109,7 @@ void AnimGraphResourceManager::Unload(const char* name)
         return;
     {
         std::lock_guard<std::mutex> lock(_tableMutex);
-        if (_graphs.erase(name) == 0)
+        if (!_retired.Retire(_graphs, name))
             return;
         _generation.Bump();
     }
@@ -166,7 +166,7 @@ void AnimStateResourceManager::Unload(const char* name)
     if (name == nullptr)
         return;
     std::lock_guard<std::mutex> lock(_tableMutex);
-    if (_states.erase(name) != 0)
+    if (_retired.Retire(_states, name))
         _generation.Bump();
 }
 

@@ -2,7 +2,9 @@
 // The animation data of the game, each table keyed by file name with its extension: sprite-sheet
 // clips (".anim"), animation state graphs (".animgraph") and their states (".animstate").
 // Records stay at one address while they are stored, so components and systems keep pointers
-// to them; a reload or a swap changes a record in place.
+// to them; a reload or a swap changes a record in place. A graph or state that is unloaded
+// leaves the table but lives on, as it was, until the manager is destroyed, so a running
+// machine's pointers never dangle (look-ups by name no longer find it).
 //
 // Threads: loader workers call Load of all three at once while the main thread looks records
 // up; every table access holds that manager's lock, and files are read outside it.
@@ -54,8 +56,8 @@ public:
 
     // Reads the graph; a name already stored has its record replaced in place.
     void Load(const char* name, const char* path) override;
-    // Removes the stored graph, then deletes its file through the asset index (the index entry
-    // stays). A name not stored: nothing, nothing deleted.
+    // Removes the stored graph (kept alive for its holders), then deletes its file through the
+    // asset index (the index entry stays). A name not stored: nothing, nothing deleted.
     void Unload(const char* name) override;
 
     AnimationGraph* GetGraph(const std::string& name);
@@ -68,6 +70,7 @@ public:
 private:
     mutable std::mutex _tableMutex;
     std::unordered_map<std::string, AnimationGraph> _graphs;
+    RetiredRecords<std::unordered_map<std::string, AnimationGraph>> _retired; // removed, still held
     TableGeneration _generation;
 };
 
@@ -80,7 +83,7 @@ public:
     // Reads the state into a fresh record (pending edge -1); a name already stored has its
     // record replaced in place.
     void Load(const char* name, const char* path) override;
-    // Removes the state; the file stays on disk.
+    // Removes the state (kept alive for its holders); the file stays on disk.
     void Unload(const char* name) override;
 
     // The state machine asks for "<state>.animstate" and "Any State_<graph stem>.animstate".
@@ -91,5 +94,6 @@ public:
 private:
     mutable std::mutex _tableMutex;
     std::unordered_map<std::string, AnimState> _states;
+    RetiredRecords<std::unordered_map<std::string, AnimState>> _retired; // removed, still held
     TableGeneration _generation;
 };

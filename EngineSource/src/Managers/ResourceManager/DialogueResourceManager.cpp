@@ -57,12 +57,12 @@ void DialogueResourceManager::Load(const char* name, const char* path)
 void DialogueResourceManager::Unload(const char* name)
 {
     if (name != nullptr)
-        _dialogues.erase(name);
+        _retired.Retire(_dialogues, name);
 }
 
 void DialogueResourceManager::Clear()
 {
-    _dialogues.clear();
+    _retired.RetireAll(_dialogues);
 }
 
 std::uint64_t DialogueResourceManager::GetMemoryUsage()

@@ -9,6 +9,7 @@
 // the table has no lock.
 
 #include "Managers/ResourceManager/IResourceManager.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,8 @@ public:
     // A name already stored keeps its lines; otherwise the file's lines are stored (none when
     // it cannot be opened).
     void Load(const char* name, const char* path) override;
+    // Both take records out of the table but keep them, as they were, until the manager is
+    // destroyed: dialogue components hold pointers to their lines.
     void Unload(const char* name) override;
     void Clear() override;
     // Characters of all stored lines, line breaks not counted.
@@ -39,4 +42,5 @@ public:
 
 private:
     std::unordered_map<std::string, DialogueLines> _dialogues;
+    RetiredRecords<std::unordered_map<std::string, DialogueLines>> _retired; // removed, still held
 };

@@ -50,6 +50,35 @@ void StoreInPlace(Table& table, const typename Table::key_type& name, typename T
         table.emplace(name, std::move(record));
 }
 
+// Records taken out of a manager's table but kept whole until the manager is destroyed:
+// components keep pointers to records, and an editor's removal must not free one under a
+// running game. A removed record reads as it was; its memory comes back only at shut-down.
+template <typename Table>
+class RetiredRecords
+{
+public:
+    // Takes name's record out of table; false when it is not stored. Caller holds the table's lock.
+    bool Retire(Table& table, const typename Table::key_type& name)
+    {
+        auto node = table.extract(name);
+        if (node.empty())
+            return false;
+        _nodes.push_back(std::move(node));
+        return true;
+    }
+    // Takes every record out of table. Caller holds the table's lock.
+    void RetireAll(Table& table)
+    {
+        while (!table.empty())
+            _nodes.push_back(table.extract(table.begin()));
+    }
+    // Frees the kept records now, for a destructor that must choose the moment.
+    void Release() { _nodes.clear(); }
+
+private:
+    std::vector<typename Table::node_type> _nodes;
+};
+
 // a == b for the short names records are keyed by, compared in place: the library's compare
 // costs more than such names do, and code that keeps records compares several per use.
 inline bool SameRecordName(const std::string& a, const std::string& b)

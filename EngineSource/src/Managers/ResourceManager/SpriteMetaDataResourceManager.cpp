@@ -62,14 +62,14 @@ void SpriteMetaDataResourceManager::Unload(const char* name)
     if (name == nullptr)
         return;
     std::lock_guard<std::mutex> lock(_tableMutex);
-    if (_sprites.erase(name) != 0)
+    if (_retired.Retire(_sprites, name))
         _generation.Bump();
 }
 
 void SpriteMetaDataResourceManager::Clear()
 {
     std::lock_guard<std::mutex> lock(_tableMutex);
-    _sprites.clear();
+    _retired.RetireAll(_sprites);
     _generation.Bump();
 }
 

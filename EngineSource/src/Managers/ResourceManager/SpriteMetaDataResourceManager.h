@@ -29,6 +29,8 @@ public:
     // Load of each file under its file name, in order, with one table lock before the reads and
     // one after them: the loader's workers call it at once for runs of files.
     void LoadFiles(const std::vector<const FileInfo*>& files);
+    // Both take records out of the table but keep them, as they were, until the manager is
+    // destroyed: sprites hold pointers to their sheets.
     void Unload(const char* name) override;
     void Clear() override;
 
@@ -45,6 +47,7 @@ public:
 private:
     mutable std::mutex _tableMutex;
     std::unordered_map<std::string, SpriteMetaData> _sprites;
+    RetiredRecords<std::unordered_map<std::string, SpriteMetaData>> _retired; // removed, still held
     TableGeneration _generation;
 };
 

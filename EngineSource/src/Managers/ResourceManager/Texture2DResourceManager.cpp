@@ -62,7 +62,7 @@ Texture2DResourceManager::~Texture2DResourceManager()
 {
     // The caller has the context current; the records delete their GPU textures.
     _textures.clear();
-    _retired.clear();
+    _retired.Release();
 }
 
 void Texture2DResourceManager::SetInstance(Texture2DResourceManager* instance)
@@ -116,10 +116,8 @@ void Texture2DResourceManager::Unload(const char* name)
     if (name == nullptr)
         return;
     std::lock_guard<std::mutex> lock(_tableMutex);
-    auto node = _textures.extract(name);
-    if (node.empty())
+    if (!_retired.Retire(_textures, name))
         return;
-    _retired.push_back(std::move(node));
     ForgetCacheLocked();
     _generation.Bump();
 }
@@ -127,8 +125,7 @@ void Texture2DResourceManager::Unload(const char* name)
 void Texture2DResourceManager::Clear()
 {
     std::lock_guard<std::mutex> lock(_tableMutex);
-    while (!_textures.empty())
-        _retired.push_back(_textures.extract(_textures.begin()));
+    _retired.RetireAll(_textures);
     ForgetCacheLocked();
     _generation.Bump();
 }

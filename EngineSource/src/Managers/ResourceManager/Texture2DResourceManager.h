@@ -90,7 +90,7 @@ private:
     mutable std::mutex _tableMutex;
     std::unordered_map<std::string, Texture> _textures;
     // Taken out by Unload and Clear; kept whole so held pointers stay valid.
-    std::vector<std::unordered_map<std::string, Texture>::node_type> _retired;
+    RetiredRecords<std::unordered_map<std::string, Texture>> _retired;
     std::string _cacheName = "NA";
     Texture* _cacheTexture = nullptr;
     std::atomic<int> _loadMode{LOAD_MODE_UNSET};

@@ -124,7 +124,7 @@ void TimelineResourceManager::Unload(const char* name)
             Debug::Diagnostic(SOURCE, "remove: \"" + path + "\": " + error);
     }
     std::lock_guard<std::mutex> lock(_tableMutex);
-    _timelines.erase(name);
+    _retired.Retire(_timelines, name);
     _paths.erase(name);
     std::uint32_t number = 0;
     if (ParseTimelineNumber(name, number) &&

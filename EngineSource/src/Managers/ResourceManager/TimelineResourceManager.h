@@ -8,6 +8,7 @@
 // written without it.
 
 #include "Managers/ResourceManager/IResourceManager.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 #include "Serialization/TimelineFiles.h"
 
 #include <cstdint>
@@ -38,7 +39,8 @@ public:
     void LoadFiles(const std::vector<const FileInfo*>& files);
     // Deletes the record's file (the path it was read from or written to), removes the record
     // and frees its "Timeline_<n>" number. "Timeline Not Deleted successfully" when the file was
-    // already gone. A name not stored: nothing.
+    // already gone. A name not stored: nothing. The record lives on, as it was, until the
+    // manager is destroyed: timeline components hold pointers to it.
     void Unload(const char* name) override;
 
     TimelineData* GetTimeline(const std::string& fileName);
@@ -71,6 +73,7 @@ public:
 private:
     mutable std::mutex _tableMutex;
     std::map<std::string, TimelineData> _timelines;
+    RetiredRecords<std::map<std::string, TimelineData>> _retired; // removed, still held
     std::unordered_map<std::string, std::string> _paths; // where each record's file lies
     std::vector<std::uint32_t> _freeNumbers;
     std::uint32_t _numberCounter = 0;
