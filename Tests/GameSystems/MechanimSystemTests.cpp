@@ -296,6 +296,23 @@ TEST_F(StateMachine, BadGraphDataFailsWithOneLineAndNoSwitch)
     }
 }
 
+// A graph file may list fewer names than parameter types: the held trigger has no name to be
+// consumed by, and nothing is read past the names.
+TEST_F(StateMachine, TriggerWithoutANameInTheGraphIsNotConsumed)
+{
+    const Entity e = Make();
+    EXPECT_EQ(Tick(e), "Idle");
+    Machine(e).SetTrigger("Wave", 2);
+    AnimationGraph* graph = assets.graphs.GetGraph("Villager.animgraph");
+    const AnimationGraph saved = *graph;
+    graph->parameterNames.resize(1); // "Walking" only; "Wave" is the second
+    graph->parameterNames.shrink_to_fit();
+
+    EXPECT_EQ(Tick(e), "Wave");
+    EXPECT_EQ(Machine(e).parameters[1].GetTrigger(), 2); // still set: nothing named it
+    *graph = saved;
+}
+
 TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
 {
     struct Case

@@ -538,6 +538,9 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     // Consumed whether or not a transition follows.
     for (const std::size_t m : _triggers)
     {
+        // A graph with fewer names than parameters gives this trigger no name to match by.
+        if (m >= graph.parameterNames.size())
+            continue;
         const std::string& name = graph.parameterNames[m];
         // The first trigger of that name; m itself is one, so the search ends there.
         for (std::size_t i = 0; i < graph.parameterNames.size() && i < mechanim.parameters.size() && i <= m; ++i)
