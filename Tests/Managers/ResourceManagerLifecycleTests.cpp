@@ -130,15 +130,6 @@ TEST(AssetLoaderSplit, WorkerCountFromHardwareThreads)
         EXPECT_EQ(ComputeAssetWorkerCount(hardware), workers) << hardware;
 }
 
-TEST(AssetLoaderSplit, EveryEntryHasExactlyOneWorker)
-{
-    using Shares = std::vector<std::pair<std::size_t, std::size_t>>;
-    EXPECT_EQ(SplitAssetEntries(10, 4), (Shares{{0, 2}, {2, 4}, {4, 6}, {6, 10}}));
-    EXPECT_EQ(SplitAssetEntries(3, 5), (Shares{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 3}}));
-    EXPECT_EQ(SplitAssetEntries(0, 2), (Shares{{0, 0}, {0, 0}}));
-    EXPECT_EQ(SplitAssetEntries(7, 1), (Shares{{0, 7}}));
-}
-
 // The workers claim runs one claim at a time: every run of the entries is handed out once, and
 // claims in a row come from different stretches of the sorted entries.
 TEST(AssetLoaderSplit, EveryRunIsClaimedExactlyOnce)

@@ -143,23 +143,22 @@ std::uint64_t ComputeAssetWorkerCount(std::uint64_t hardwareThreads)
     return std::max<std::uint64_t>(workers, 1);
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> SplitAssetEntries(std::size_t entryCount, std::uint64_t workers)
+std::size_t AssetRunCount(std::size_t entryCount)
 {
-    workers = std::max<std::uint64_t>(workers, 1);
-    const std::size_t per = entryCount / workers;
-    std::vector<std::pair<std::size_t, std::size_t>> shares;
-    shares.reserve(workers);
-    for (std::uint64_t i = 0; i < workers; ++i)
-        shares.emplace_back(i * per, i + 1 == workers ? entryCount : (i + 1) * per);
-    return shares;
+    return (entryCount + ASSET_ENTRY_RUN - 1) / ASSET_ENTRY_RUN;
+}
+
+std::size_t AssetClaimCount(std::size_t entryCount)
+{
+    return (AssetRunCount(entryCount) + ASSET_CLAIM_STRETCHES - 1) / ASSET_CLAIM_STRETCHES * ASSET_CLAIM_STRETCHES;
 }
 
 std::size_t AssetRunOfClaim(std::size_t claim, std::size_t entryCount)
 {
-    const std::size_t runs = (entryCount + ASSET_ENTRY_RUN - 1) / ASSET_ENTRY_RUN;
-    const std::size_t perStretch = (runs + ASSET_CLAIM_STRETCHES - 1) / ASSET_CLAIM_STRETCHES;
-    if (claim >= perStretch * ASSET_CLAIM_STRETCHES)
+    const std::size_t runs = AssetRunCount(entryCount);
+    if (claim >= AssetClaimCount(entryCount))
         return runs;
+    const std::size_t perStretch = AssetClaimCount(entryCount) / ASSET_CLAIM_STRETCHES;
     const std::size_t run = (claim % ASSET_CLAIM_STRETCHES) * perStretch + claim / ASSET_CLAIM_STRETCHES;
     return std::min(run, runs);
 }
@@ -190,8 +189,8 @@ void LoadAssetEntries(AssetLoadTask& task)
     };
 
     const std::size_t count = task.entries.size();
-    const std::size_t runs = (count + ASSET_ENTRY_RUN - 1) / ASSET_ENTRY_RUN;
-    const std::size_t claims = (runs + ASSET_CLAIM_STRETCHES - 1) / ASSET_CLAIM_STRETCHES * ASSET_CLAIM_STRETCHES;
+    const std::size_t runs = AssetRunCount(count);
+    const std::size_t claims = AssetClaimCount(count);
     while (true)
     {
         const std::size_t claim = task.nextClaim.fetch_add(1, std::memory_order_relaxed);

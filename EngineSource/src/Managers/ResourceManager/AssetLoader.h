@@ -63,6 +63,9 @@ constexpr std::size_t ASSET_ENTRY_RUN = 8;
 // The runs are handed out from this many equal stretches of the sorted entries in turn, so the
 // workers meet several kinds of file, and so several managers' tables, at the same time.
 constexpr std::size_t ASSET_CLAIM_STRETCHES = 4;
+// The runs of n entries, and the claims that hand them all out (whole stretches, so a few name no run).
+std::size_t AssetRunCount(std::size_t entryCount);
+std::size_t AssetClaimCount(std::size_t entryCount);
 // Run r of claim c of n entries, or n's run count when c names no run.
 std::size_t AssetRunOfClaim(std::size_t claim, std::size_t entryCount);
 
@@ -72,9 +75,6 @@ bool AssetWorkersMayOwnDescriptors(const std::vector<FileInfo>& entries);
 
 // Workers for h hardware threads: h - 4 when h >= 4, else h; at least 1.
 std::uint64_t ComputeAssetWorkerCount(std::uint64_t hardwareThreads);
-// The shares [first, end) of n entries over workers: n / workers each, the last to n (the load
-// messages report n / workers per worker).
-std::vector<std::pair<std::size_t, std::size_t>> SplitAssetEntries(std::size_t entryCount, std::uint64_t workers);
 
 // The asset-loader thread's body, with the worker count of the machine.
 void LoadAssetsThreaded();
