@@ -153,7 +153,7 @@ TEST(AssetLoaderSplit, EveryRunIsClaimedExactlyOnce)
         EXPECT_EQ(claimed, std::vector<int>(runs, 1));
         if (runs >= 2 * ASSET_CLAIM_STRETCHES)
         {
-            EXPECT_GE(order[1] - order[0], runs / ASSET_CLAIM_STRETCHES) << "the second claim starts another stretch";
+            EXPECT_GE(order[1], order[0] + runs / ASSET_CLAIM_STRETCHES) << "the second claim starts another stretch";
         }
     }
 }
