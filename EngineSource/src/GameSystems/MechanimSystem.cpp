@@ -541,16 +541,8 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
         // A graph with fewer names than parameters gives this trigger no name to match by.
         if (m >= graph.parameterNames.size())
             continue;
-        const std::string& name = graph.parameterNames[m];
-        // The first trigger of that name; m itself is one, so the search ends there.
-        for (std::size_t i = 0; i < graph.parameterNames.size() && i < mechanim.parameters.size() && i <= m; ++i)
-            if ((i == m || graph.parameterNames[i] == name) && mechanim.parameters[i].type == MECHANIM_TRIGGER)
-            {
-                MechanimParameter consumed = mechanim.parameters[i];
-                consumed.SetTrigger(0);
-                mechanim.parameters.Set(i, consumed);
-                break;
-            }
+        // Clears the first trigger of that name: m itself is one, so it is m or one before it.
+        mechanim.SetTrigger(graph.parameterNames[m], 0);
     }
     if (_candidates.empty())
     {
