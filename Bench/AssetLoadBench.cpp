@@ -421,4 +421,3 @@ BENCHMARK(BM_AssetWorkersJsonTimeline)->ArgName("workers")->Arg(1)->Arg(0)->Unit
 BENCHMARK(BM_AssetWorkersCeiling)->ArgNames({"workers", "size"})->Args({1, 1})->Args({0, 1})->Args({1, 10})->Args({0, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetIndexScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetLoadDds)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-
