@@ -3,7 +3,10 @@
 // textures, each loaded with 1 worker and with the machine's default worker count in the same
 // run. Every iteration loads into fresh managers through the real loader (scan, split, workers,
 // join, the loader's own steps). The DDS cases need a display (run under Xvfb); uploads take the
-// one OpenGL context one at a time, so they are reported apart from the JSON files.
+// one OpenGL context one at a time, so they are reported apart from the JSON files. Three cases
+// explain the figures rather than measure the goal: the workers with their threads made
+// beforehand, the workers' timeline, and the same thread group running plain arithmetic (what the
+// machine allows at the moment of the run).
 
 #include "BenchWindow.h"
 #include "Managers/MemoryManager/MemoryManager.h"
@@ -22,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -313,9 +317,107 @@ namespace
     }
 }
 
+namespace
+{
+    double MonotonicUs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+    }
+
+    double ThreadCpuUs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+    }
+
+    // Explains the workers' part: the same round as BM_AssetWorkersJson, with when the first and
+    // the last worker started, when the last one finished and when the last join returned (from
+    // the group's start, microseconds), and the workers' own CPU time added up.
+    void BM_AssetWorkersJsonTimeline(benchmark::State& state)
+    {
+        TestSupport::HeadlessCore ecs;
+        const std::uint64_t workers = WorkersArg(state);
+        const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
+        double firstStart = 0, lastStart = 0, lastEnd = 0, joined = 0, workerCpu = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            WorkerRound round(entries, workers);
+            std::vector<AssetLoadTask>& tasks = round.tasks;
+            std::vector<double> starts(workers), ends(workers), cpu(workers);
+            state.ResumeTiming();
+
+            const double begin = MonotonicUs();
+            Platform::ThreadGroup group;
+            group.Start(tasks.size(), [&](std::size_t i) {
+                starts[i] = MonotonicUs();
+                const double cpuBefore = ThreadCpuUs();
+                LoadAssetEntries(tasks[i]);
+                cpu[i] = ThreadCpuUs() - cpuBefore;
+                ends[i] = MonotonicUs();
+            });
+            std::string error;
+            for (std::size_t i = 0; i < tasks.size(); ++i)
+                group.Join(i, error);
+            const double end = MonotonicUs();
+
+            state.PauseTiming();
+            firstStart += *std::min_element(starts.begin(), starts.end()) - begin;
+            lastStart += *std::max_element(starts.begin(), starts.end()) - begin;
+            lastEnd += *std::max_element(ends.begin(), ends.end()) - begin;
+            joined += end - begin;
+            for (double c : cpu)
+                workerCpu += c / 1e3;
+            round.End();
+            state.ResumeTiming();
+        }
+        const auto average = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
+        state.counters["workers"] = static_cast<double>(workers);
+        state.counters["first_start_us"] = average(firstStart);
+        state.counters["last_start_us"] = average(lastStart);
+        state.counters["last_end_us"] = average(lastEnd);
+        state.counters["joined_us"] = average(joined);
+        state.counters["worker_cpu_ms"] = average(workerCpu);
+    }
+
+    // What the machine allows at the moment of the run: the workers' part with the JSON files'
+    // work replaced by plain arithmetic (about 5 ms on one core here, or ten times that), handed
+    // out in as many claimed runs as the JSON tree has, on the same thread group. Nothing in it
+    // waits for another thread, so its speed-up is the ceiling for a load of that size.
+    void BM_AssetWorkersCeiling(benchmark::State& state)
+    {
+        constexpr std::size_t RUNS = (3 * JSON_FILES_PER_KIND + PNG_FILES + ASSET_ENTRY_RUN - 1) / ASSET_ENTRY_RUN;
+        const std::uint64_t STEPS_PER_RUN = 40000 * static_cast<std::uint64_t>(state.range(1));
+        const std::uint64_t workers = WorkersArg(state);
+        std::atomic<std::uint64_t> sink{0};
+        for (auto _ : state)
+        {
+            std::atomic<std::size_t> nextRun{0};
+            Platform::ThreadGroup group;
+            group.Start(workers, [&](std::size_t) {
+                std::uint64_t value = 0;
+                while (nextRun.fetch_add(1, std::memory_order_relaxed) < RUNS)
+                    for (std::uint64_t step = 0; step < STEPS_PER_RUN; ++step)
+                        value = value * 6364136223846793005ull + step;
+                sink.fetch_add(value, std::memory_order_relaxed);
+            });
+            std::string error;
+            for (std::size_t i = 0; i < workers; ++i)
+                group.Join(i, error);
+        }
+        benchmark::DoNotOptimize(sink.load());
+        state.counters["workers"] = static_cast<double>(workers);
+    }
+}
+
 // workers:0 stands for the machine's default worker count (the counter shows it).
 BENCHMARK(BM_AssetLoadJson)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetWorkersJson)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetWorkersJsonMadeBefore)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssetWorkersJsonTimeline)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssetWorkersCeiling)->ArgNames({"workers", "size"})->Args({1, 1})->Args({0, 1})->Args({1, 10})->Args({0, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetIndexScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssetLoadDds)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
