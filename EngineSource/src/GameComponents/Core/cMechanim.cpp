@@ -6,6 +6,7 @@
 
 #include <rttr/registration>
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -18,20 +19,21 @@ namespace
 
     // Position of the component's parameter for the first graph parameter of that name and
     // type; the parameter count when there is none.
-    std::size_t FindTyped(const cMechanim& mechanim, const std::string& name, std::uint8_t type)
+    std::size_t FindTyped(const cMechanim& mechanim, std::string_view name, std::uint8_t type)
     {
         const std::size_t count = mechanim.parameters.size();
         if (mechanim.graph == nullptr)
             return count;
         const std::vector<std::string>& names = mechanim.graph->parameterNames;
-        for (std::size_t i = 0; i < names.size() && i < count; ++i)
+        const std::size_t searched = std::min(names.size(), count);
+        for (std::size_t i = 0; i < searched; ++i)
             if (mechanim.parameters[i].type == type && SameRecordName(names[i], name))
                 return i;
         return count;
     }
 
     template <typename Write>
-    void SetTyped(cMechanim& mechanim, const std::string& name, std::uint8_t type, Write write)
+    void SetTyped(cMechanim& mechanim, std::string_view name, std::uint8_t type, Write write)
     {
         const std::size_t i = FindTyped(mechanim, name, type);
         if (i == mechanim.parameters.size())
@@ -69,32 +71,33 @@ std::string MechanimAnyStateFileName(const std::string& graphName)
     return "Any State_" + (dot == std::string::npos ? graphName : graphName.substr(0, dot)) + ".animstate";
 }
 
-void cMechanim::SetTrigger(const std::string& name, std::uint8_t value)
+void cMechanim::SetTrigger(std::string_view name, std::uint8_t value)
 {
     SetTyped(*this, name, MECHANIM_TRIGGER, [value](MechanimParameter& p) { p.SetTrigger(value); });
 }
 
-void cMechanim::SetBool(const std::string& name, bool value)
+void cMechanim::SetBool(std::string_view name, bool value)
 {
     SetTyped(*this, name, MECHANIM_BOOL, [value](MechanimParameter& p) { p.SetBool(value); });
 }
 
-void cMechanim::SetInt(const std::string& name, std::int32_t value)
+void cMechanim::SetInt(std::string_view name, std::int32_t value)
 {
     SetTyped(*this, name, MECHANIM_INT, [value](MechanimParameter& p) { p.SetInt(value); });
 }
 
-void cMechanim::SetFloat(const std::string& name, float value)
+void cMechanim::SetFloat(std::string_view name, float value)
 {
     SetTyped(*this, name, MECHANIM_FLOAT, [value](MechanimParameter& p) { p.SetFloat(value); });
 }
 
-bool cMechanim::TryGetParameter(const std::string& name, float& value) const
+bool cMechanim::TryGetParameter(std::string_view name, float& value) const
 {
     if (graph == nullptr)
         return false;
     const std::vector<std::string>& names = graph->parameterNames;
-    for (std::size_t i = 0; i < names.size() && i < parameters.size(); ++i)
+    const std::size_t searched = std::min(names.size(), parameters.size());
+    for (std::size_t i = 0; i < searched; ++i)
     {
         if (!SameRecordName(names[i], name))
             continue;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The run-time timers of one state of one entity (seconds). They live with the entity, not in
@@ -57,13 +58,13 @@ public:
     // parameter has the setter's type; parameters of other types are never changed. Without a
     // graph, or before the parameters are built, nothing happens. Scripts pass 1 or 2 as a
     // trigger's value.
-    void SetTrigger(const std::string& name, std::uint8_t value);
-    void SetBool(const std::string& name, bool value);
-    void SetInt(const std::string& name, std::int32_t value);
-    void SetFloat(const std::string& name, float value);
+    void SetTrigger(std::string_view name, std::uint8_t value);
+    void SetBool(std::string_view name, bool value);
+    void SetInt(std::string_view name, std::int32_t value);
+    void SetFloat(std::string_view name, float value);
     // The first parameter of that name, converted to float; false without a graph, for an
     // absent name, or when the stored type is not the one the graph declares.
-    bool TryGetParameter(const std::string& name, float& value) const;
+    bool TryGetParameter(std::string_view name, float& value) const;
 
     // Makes the graph's state at index current (its ".animstate" record, null when none)
     // without applying it; the pending edge of the state left is cleared. An index outside the
