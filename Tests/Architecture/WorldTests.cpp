@@ -296,3 +296,52 @@ TEST(EntitySet, AscendingMembersWithSetLookUpsAndIteratorsThatSurviveChanges)
     EXPECT_TRUE(set.empty());
     EXPECT_EQ(set.begin(), set.end());
 }
+
+// ForEach steps as a range-for does when the pass changes the set: erasing or inserting at or
+// before the visited member goes on above it, changes above it are seen.
+TEST(EntitySet, ForEachStepsAsTheIteratorsDoWhileThePassChangesTheSet)
+{
+    struct Case
+    {
+        const char* name;
+        Entity at;                  // the change is made while this member is visited
+        std::vector<Entity> erase;
+        std::vector<Entity> insert;
+        std::vector<Entity> expected;
+    };
+    const Case cases[] = {
+        {"erase the visited one", 5, {5}, {}, {1, 3, 5, 7, 9}},
+        {"erase the next one", 3, {5}, {}, {1, 3, 7, 9}},
+        {"erase below and insert below", 7, {1, 3}, {2, 4}, {1, 3, 5, 7, 9}},
+        {"insert above", 3, {}, {6, 12}, {1, 3, 5, 6, 7, 9, 12}},
+        {"erase the last while on it", 9, {9}, {}, {1, 3, 5, 7, 9}},
+        {"erase everything", 1, {1, 3, 5, 7, 9}, {}, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto walk = [&c](bool forEach) {
+            EntitySet set;
+            for (Entity e : {1u, 3u, 5u, 7u, 9u})
+                set.insert(e);
+            std::vector<Entity> seen;
+            const auto visit = [&](Entity e) {
+                seen.push_back(e);
+                if (e != c.at)
+                    return;
+                for (Entity gone : c.erase)
+                    set.erase(gone);
+                for (Entity added : c.insert)
+                    set.insert(added);
+            };
+            if (forEach)
+                set.ForEach(visit);
+            else
+                for (const Entity e : set)
+                    visit(e);
+            return seen;
+        };
+        EXPECT_EQ(walk(false), c.expected);
+        EXPECT_EQ(walk(true), c.expected);
+    }
+}

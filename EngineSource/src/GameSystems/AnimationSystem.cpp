@@ -12,10 +12,61 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
     const char* const SOURCE = "AnimationSystem";
+
+    // The common steps, kept inline in the pass: a valid clip inside its time that stays on its
+    // frame or, forward, moves on by one frame and stops there. Does what StepAcross does for them
+    // and returns true; anything else (the clip's end reached, several frames crossed, a backward
+    // crossing, bad data) changes nothing and returns false, for StepAcross.
+    inline bool StepInPlace(cAnimation& animation, cSprite& sprite, float step)
+    {
+        const std::vector<float>& timings = animation.clip->frameTimings;
+        const std::size_t frames = timings.size();
+        const std::vector<UVRectangle>& rectangles = sprite.SpriteMeta->uvFrames;
+        // frames - 1 wraps when there are none: one test for no frames and too few rectangles.
+        // Clips of more than INT32_MAX frames are left to StepAcross, whose counter range they
+        // bound; below that a negative counter, at least 2^31 as unsigned, is past the frames.
+        if (frames - 1 >= rectangles.size() || frames > INT32_MAX)
+            return false;
+        const std::size_t at = static_cast<std::uint32_t>(animation.frameCounter);
+        if (at >= frames)
+            return false;
+        const float total = animation.totalDuration;
+        if (animation.currentAnimationDuration > total)
+            return false;
+        const float now = animation.currentAnimationDuration + step;
+        const std::size_t last = frames - 1;
+        if (animation.playInReverse)
+        {
+            // On frame 0 only the clip's end moves on.
+            if (at == 0 ? now > total : !(timings[at] < total - now))
+                return false;
+        }
+        else if (at == last)
+        {
+            if (now > total)
+                return false;
+        }
+        else if (!(now < timings[at + 1]))
+        {
+            // Onto the next frame, and no further.
+            const std::size_t next = at + 1;
+            if (next == last ? now > total : !(now < timings[next + 1]))
+                return false;
+            animation.currentAnimationDuration = now;
+            animation.finishedAnimationFlag = false;
+            animation.frameCounter = static_cast<std::int32_t>(next);
+            SpriteFrames::ApplyFrame(sprite, rectangles[next]);
+            return true;
+        }
+        animation.currentAnimationDuration = now;
+        animation.finishedAnimationFlag = false;
+        return true;
+    }
 }
 
 void AnimationSystem::Init()
@@ -72,15 +123,15 @@ void AnimationSystem::Update()
     auto* animations = components.GetTypedStorage<cAnimation>();
     if (sprites == nullptr || animations == nullptr)
         return;
-    for (const Entity entity : entities)
-    {
+    entities.ForEach([&](Entity entity) {
         cSprite* sprite = sprites->GetTyped(entity);
         cAnimation* animation = animations->GetTyped(entity);
         if (sprite == nullptr || sprite->SpriteMeta == nullptr || animation == nullptr || animation->clip == nullptr ||
             !animation->playAnimationFlag)
-            continue;
-        Step(entity, *animation, *sprite, step);
-    }
+            return;
+        if (!StepInPlace(*animation, *sprite, step))
+            StepAcross(entity, *animation, *sprite, step);
+    });
 }
 
 void AnimationSystem::ReportBadClip(Entity entity, const cAnimation& animation, const cSprite& sprite, Fault fault)
@@ -102,6 +153,12 @@ void AnimationSystem::ReportBadClip(Entity entity, const cAnimation& animation, 
 }
 
 void AnimationSystem::Step(Entity entity, cAnimation& animation, cSprite& sprite, float step)
+{
+    if (!StepInPlace(animation, sprite, step))
+        StepAcross(entity, animation, sprite, step);
+}
+
+void AnimationSystem::StepAcross(Entity entity, cAnimation& animation, cSprite& sprite, float step)
 {
     const AnimMetaDataType& clip = *animation.clip;
     const std::vector<float>& timings = clip.frameTimings;

@@ -47,6 +47,9 @@ private:
     // Kept out of Step, which runs for every entity and frame: the line is built only when written.
     [[gnu::cold]] void ReportBadClip(Entity entity, const cAnimation& animation, const cSprite& sprite, Fault fault);
 
+    // Step for what the inline common step leaves: frames crossed, the clip's end, bad data.
+    void StepAcross(Entity entity, cAnimation& animation, cSprite& sprite, float step);
+
     World* _world = nullptr;
     std::array<std::uint8_t, MAX_ENTITIES> _reported{};
 };

@@ -458,19 +458,19 @@ void MechanimSystem::Update()
                                       [this](const WatchedGraph& w) { return w.checkedAt + 1 < _updates; }),
                        _watched.end());
         const bool firstPausedUpdate = paused && !_lastUpdatePaused.load();
-        for (const Entity entity : entities)
-        {
-            cMechanim* mechanim = Find(_storages.mechanim, entity);
+        Storage<cMechanim>* const machines = _storages.mechanim; // read once, not after every call
+        entities.ForEach([&](Entity entity) {
+            cMechanim* mechanim = Find(machines, entity);
             if (mechanim == nullptr)
-                continue;
+                return;
             if (firstPausedUpdate)
                 mechanim->isSetUp = false;
             if (!mechanim->isSetUp)
                 SetUp(entity, *mechanim);
             if (paused || mechanim->graph == nullptr || mechanim->currentState == nullptr || StillQuiet(entity, *mechanim))
-                continue;
+                return;
             UpdateEntity(entity, *mechanim, frameTime);
-        }
+        });
     }
     _lastUpdatePaused.store(paused);
 }

@@ -162,6 +162,20 @@ public:
         std::fill(_bits.begin(), _bits.end(), 0);
     }
 
+    // Calls visit(entity) for each member in ascending order, stepping as the iterators do when
+    // the set changes during the pass; for the systems' per-frame loops, where it costs a few
+    // instructions per member less than an iterator.
+    template <typename Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (std::size_t index = 0; index < _items.size();)
+        {
+            const Entity entity = _items[index];
+            visit(entity);
+            index = index < _items.size() && _items[index] == entity ? index + 1 : IndexAbove(entity);
+        }
+    }
+
     // The members, ascending, as one array.
     const Entity* data() const { return _items.data(); }
 

@@ -6,6 +6,7 @@
 
 #include <rttr/registration>
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -14,31 +15,6 @@ namespace
     {
         AnimStateResourceManager* states = AnimStateResourceManager::Get();
         return states ? states->GetState(MechanimStateFileName(stateName)) : nullptr;
-    }
-
-    // Position of the component's parameter for the first graph parameter of that name and
-    // type; the parameter count when there is none.
-    std::size_t FindTyped(const cMechanim& mechanim, const std::string& name, std::uint8_t type)
-    {
-        const std::size_t count = mechanim.parameters.size();
-        if (mechanim.graph == nullptr)
-            return count;
-        const std::vector<std::string>& names = mechanim.graph->parameterNames;
-        for (std::size_t i = 0; i < names.size() && i < count; ++i)
-            if (mechanim.parameters[i].type == type && SameRecordName(names[i], name))
-                return i;
-        return count;
-    }
-
-    template <typename Write>
-    void SetTyped(cMechanim& mechanim, const std::string& name, std::uint8_t type, Write write)
-    {
-        const std::size_t i = FindTyped(mechanim, name, type);
-        if (i == mechanim.parameters.size())
-            return;
-        MechanimParameter parameter = mechanim.parameters[i];
-        write(parameter);
-        mechanim.parameters.Set(i, parameter);
     }
 
     std::atomic<std::uint64_t> lastStamp{0};
@@ -69,42 +45,9 @@ std::string MechanimAnyStateFileName(const std::string& graphName)
     return "Any State_" + (dot == std::string::npos ? graphName : graphName.substr(0, dot)) + ".animstate";
 }
 
-void cMechanim::SetTrigger(const std::string& name, std::uint8_t value)
+bool cMechanim::ReportTypeMismatch(std::int32_t declared, std::uint8_t stored)
 {
-    SetTyped(*this, name, MECHANIM_TRIGGER, [value](MechanimParameter& p) { p.SetTrigger(value); });
-}
-
-void cMechanim::SetBool(const std::string& name, bool value)
-{
-    SetTyped(*this, name, MECHANIM_BOOL, [value](MechanimParameter& p) { p.SetBool(value); });
-}
-
-void cMechanim::SetInt(const std::string& name, std::int32_t value)
-{
-    SetTyped(*this, name, MECHANIM_INT, [value](MechanimParameter& p) { p.SetInt(value); });
-}
-
-void cMechanim::SetFloat(const std::string& name, float value)
-{
-    SetTyped(*this, name, MECHANIM_FLOAT, [value](MechanimParameter& p) { p.SetFloat(value); });
-}
-
-bool cMechanim::TryGetParameter(const std::string& name, float& value) const
-{
-    if (graph == nullptr)
-        return false;
-    const std::vector<std::string>& names = graph->parameterNames;
-    for (std::size_t i = 0; i < names.size() && i < parameters.size(); ++i)
-    {
-        if (!SameRecordName(names[i], name))
-            continue;
-        const std::int32_t declared = i < graph->parameterTypes.size() ? graph->parameterTypes[i] : -1;
-        if (!ENGINE_ASSERT(declared == parameters[i].type && "Parameter type differs from the graph's."))
-            return false;
-        value = parameters[i].AsFloat();
-        return true;
-    }
-    return false;
+    return ENGINE_ASSERT(declared == stored && "Parameter type differs from the graph's.");
 }
 
 void cMechanim::SetStateByIndex(std::uint32_t index)

@@ -4,12 +4,15 @@
 // up, evaluates the conditions and switches states; scripts set the parameters by name.
 
 #include "Architecture/ECS/ComponentStorage.h"
+#include "Managers/ResourceManager/ResourceTables.h"
 #include "Serialization/AnimationFiles.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The run-time timers of one state of one entity (seconds). They live with the entity, not in
@@ -57,13 +60,51 @@ public:
     // parameter has the setter's type; parameters of other types are never changed. Without a
     // graph, or before the parameters are built, nothing happens. Scripts pass 1 or 2 as a
     // trigger's value.
-    void SetTrigger(const std::string& name, std::uint8_t value);
-    void SetBool(const std::string& name, bool value);
-    void SetInt(const std::string& name, std::int32_t value);
-    void SetFloat(const std::string& name, float value);
+    // Inline, so that a name known where the call is made is compared as a constant.
+    void SetTrigger(std::string_view name, std::uint8_t value)
+    {
+        MechanimParameter parameter;
+        parameter.SetTrigger(value);
+        SetTyped(name, parameter);
+    }
+    void SetBool(std::string_view name, bool value)
+    {
+        MechanimParameter parameter;
+        parameter.SetBool(value);
+        SetTyped(name, parameter);
+    }
+    void SetInt(std::string_view name, std::int32_t value)
+    {
+        MechanimParameter parameter;
+        parameter.SetInt(value);
+        SetTyped(name, parameter);
+    }
+    void SetFloat(std::string_view name, float value)
+    {
+        MechanimParameter parameter;
+        parameter.SetFloat(value);
+        SetTyped(name, parameter);
+    }
     // The first parameter of that name, converted to float; false without a graph, for an
     // absent name, or when the stored type is not the one the graph declares.
-    bool TryGetParameter(const std::string& name, float& value) const;
+    bool TryGetParameter(std::string_view name, float& value) const
+    {
+        if (graph == nullptr)
+            return false;
+        const std::vector<std::string>& names = graph->parameterNames;
+        const std::size_t searched = std::min(names.size(), parameters.size());
+        for (std::size_t i = 0; i < searched; ++i)
+        {
+            if (!SameRecordName(names[i], name))
+                continue;
+            const std::int32_t declared = i < graph->parameterTypes.size() ? graph->parameterTypes[i] : -1;
+            if (declared != parameters[i].type)
+                return ReportTypeMismatch(declared, parameters[i].type);
+            value = parameters[i].AsFloat();
+            return true;
+        }
+        return false;
+    }
 
     // Makes the graph's state at index current (its ".animstate" record, null when none)
     // without applying it; the pending edge of the state left is cleared. An index outside the
@@ -87,6 +128,20 @@ public:
     std::string animGraphName = " ";
 
 private:
+    // Sets the first graph parameter of that name whose parameter has parameter's type.
+    void SetTyped(std::string_view name, const MechanimParameter& parameter)
+    {
+        if (graph == nullptr)
+            return;
+        const std::vector<std::string>& names = graph->parameterNames;
+        const std::size_t searched = std::min(names.size(), parameters.size());
+        for (std::size_t i = 0; i < searched; ++i)
+            if (parameters[i].type == parameter.type && SameRecordName(names[i], name))
+                return parameters.Set(i, parameter);
+    }
+    // Asserts on the mismatch; false.
+    [[gnu::cold]] static bool ReportTypeMismatch(std::int32_t declared, std::uint8_t stored);
+
     // Written by MechanimSystem alone, which relies on that to skip tests of machines at rest.
     friend class MechanimSystem;
 

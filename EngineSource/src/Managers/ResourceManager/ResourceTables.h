@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,24 +81,32 @@ private:
 };
 
 // a == b for the short names records are keyed by, compared in place: the library's compare
-// costs more than such names do, and code that keeps records compares several per use.
-inline bool SameRecordName(const std::string& a, const std::string& b)
+// costs more than such names do, and code that keeps records compares several per use. Two
+// loads per side cover 4 to 16 characters (the words may overlap); longer names go by words.
+inline bool SameRecordName(std::string_view a, std::string_view b)
 {
-    std::size_t left = a.size();
-    if (left != b.size())
+    const std::size_t size = a.size();
+    if (size != b.size())
         return false;
     const char* x = a.data();
     const char* y = b.data();
-    for (; left >= 8; left -= 8, x += 8, y += 8)
-    {
-        std::uint64_t u = 0, v = 0;
-        std::memcpy(&u, x, 8);
-        std::memcpy(&v, y, 8);
-        if (u != v)
+    const auto word = [](const char* at) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    const auto half = [](const char* at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    if (size < 4)
+        return size == 0 || (x[0] == y[0] && x[size / 2] == y[size / 2] && x[size - 1] == y[size - 1]);
+    if (size < 8)
+        return ((half(x) ^ half(y)) | (half(x + size - 4) ^ half(y + size - 4))) == 0;
+    for (std::size_t at = 0; at + 16 < size; at += 8)
+        if (word(x + at) != word(y + at))
             return false;
-    }
-    for (; left > 0; --left, ++x, ++y)
-        if (*x != *y)
-            return false;
-    return true;
+    const std::size_t front = size > 16 ? size - 16 : 0; // the last two words, overlapping as needed
+    return ((word(x + front) ^ word(y + front)) | (word(x + size - 8) ^ word(y + size - 8))) == 0;
 }
