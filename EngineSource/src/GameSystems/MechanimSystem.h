@@ -100,8 +100,46 @@ private:
     // Through the kept records of bindings when given (the update's switches), else by name.
     struct ResolvedState;
     void ApplyState(Entity entity, cMechanim& mechanim, ResolvedState* bindings);
+    // A graph's edges and conditions laid out for the transition test, rebuilt when its
+    // generation changes: per node its outgoing edges, per edge its conditions with their
+    // types and comparisons resolved, and per parameter the earlier ones of its name.
+    struct PreparedCondition
+    {
+        // Most conditions hold when a key made of the value's bits lies in [low, high].
+        std::int64_t low = 0;
+        std::int64_t high = 0;
+        std::uint32_t parameter = 0; // position in the parameter list
+        std::uint32_t mask = 0;      // the value bits of an unsigned key
+        std::uint8_t kind = 0;
+        std::uint8_t type = 0; // the parameter type it needs, or ANY_TYPE
+    };
+    struct PreparedEdge
+    {
+        std::uint32_t edge = 0;
+        std::uint32_t firstCondition = 0;
+        std::uint32_t conditionCount = 0;
+        bool hasConditions = false; // the graph has a condition list for it
+    };
+    struct PreparedGraph
+    {
+        std::vector<std::uint32_t> nodeStart; // per node id, into outgoing; one past the last
+        std::vector<PreparedEdge> outgoing;   // grouped by from id, in edge order
+        std::vector<PreparedEdge> unindexed;  // edges whose from id is too large for nodeStart
+        std::vector<std::uint32_t> unindexedFrom;
+        std::vector<PreparedCondition> conditions;
+        std::vector<std::uint32_t> namesakeStart; // per parameter name, into namesakes
+        std::vector<std::uint32_t> namesakes;     // earlier positions with the same name
+    };
+    static void Prepare(const AnimationGraph& graph, PreparedGraph& prepared);
+    // Evaluate's decisions for a condition that depend on the graph alone.
+    static void PrepareCondition(std::int32_t declared, const EdgeCondition& condition, PreparedCondition& prepared);
     // Whether every condition of the edge holds; trigger parameters held on join _triggers.
-    bool EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t edge);
+    // The first 64 parameter positions join triggers as bits, later ones _triggers.
+    bool EdgeHolds(Entity entity, cMechanim& mechanim, const PreparedGraph& prepared, const PreparedEdge& edge,
+                   std::uint64_t& triggers);
+    // Clears the held triggers as cMechanim::SetTrigger(name, 0) would, by the prepared names.
+    void ConsumeTriggers(cMechanim& mechanim, const PreparedGraph& prepared, std::uint64_t triggers);
+    void ConsumeTrigger(cMechanim& mechanim, const PreparedGraph& prepared, std::size_t position);
     // The timing of edge from the list of the state being left (or of the any-state record
     // first), falling back to the other record when the list is too short; false (with a line)
     // when neither has it, and the transition is not taken.
@@ -120,6 +158,16 @@ private:
         std::uint64_t parameterStamp = 0;
         std::uint32_t stateIndex = 0;
         bool valid = false;
+    };
+    // The parameter values of a state's latest transition test that found nothing, took no
+    // fault path and changed nothing: a machine at rest in that state with the same values
+    // would find the same, whichever machine it is.
+    static constexpr std::size_t QUIET_VALUES = 8;
+    struct QuietValues
+    {
+        std::uint64_t generation = 0; // of the graph's contents; 0 for none
+        std::size_t count = 0;
+        std::array<MechanimParameter, QUIET_VALUES> values{};
     };
     // A graph state's record and what applying it found.
     struct ResolvedState
@@ -143,7 +191,16 @@ private:
         std::uint64_t generation = 0;
         std::uint64_t checkedAt = 0; // update count
         std::vector<ResolvedState> states; // by state index
+        PreparedGraph prepared;
+        std::vector<QuietValues> quietValues; // by state index
     };
+    // The graph's entry; after GenerationOf for it this update, without a search.
+    WatchedGraph& WatchedOf(const AnimationGraph& graph)
+    {
+        if (_lastWatched < _watched.size() && _watched[_lastWatched].graph == &graph)
+            return _watched[_lastWatched];
+        return _watched[WatchIndex(graph)];
+    }
     // The position of the graph's entry in _watched, made when there is none.
     std::size_t WatchIndex(const AnimationGraph& graph);
     // The graph's state at index (one of its states), its record ("<name>.animstate", null when
@@ -153,6 +210,8 @@ private:
     ResolvedState& BindingsOf(const cMechanim& mechanim);
     static AnimMetaDataType* ClipOf(const std::string& name, ResolvedState& bindings);
     bool StillQuiet(Entity entity, cMechanim& mechanim);
+    bool FoundQuietBefore(const WatchedGraph& watched, const cMechanim& mechanim);
+    void KeepQuietValues(WatchedGraph& watched, const cMechanim& mechanim);
     // A number that changes whenever the graph's edges, conditions or parameters do.
     std::uint64_t GenerationOf(const AnimationGraph& graph)
     {
@@ -166,9 +225,10 @@ private:
     World* _world = nullptr;
     Storages _storages;
     std::array<std::uint16_t, MAX_ENTITIES> _reported{};
-    std::vector<std::int64_t> _edges;      // scratch for a graph whose edge index is out of date
+    std::vector<PreparedEdge> _scanned;    // scratch for a node id too large to index
     std::vector<std::int64_t> _candidates; // edges that passed, in order found
-    std::vector<std::size_t> _triggers;    // graph parameter positions to consume
+    std::vector<std::size_t> _triggers;    // graph parameter positions from 64 on to consume
+    bool _edgeFault = false;               // the current test met a fault in an edge's data
     std::array<QuietTest, MAX_ENTITIES> _quiet{};
     std::vector<WatchedGraph> _watched;
     ResolvedState _looseBindings; // for a machine whose state is no state of its graph

@@ -83,21 +83,35 @@ private:
 // costs more than such names do, and code that keeps records compares several per use.
 inline bool SameRecordName(const std::string& a, const std::string& b)
 {
-    std::size_t left = a.size();
-    if (left != b.size())
+    const std::size_t size = a.size();
+    if (size != b.size())
         return false;
     const char* x = a.data();
     const char* y = b.data();
-    for (; left >= 8; left -= 8, x += 8, y += 8)
+    const auto word = [](const char* p) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    if (size >= 8)
     {
-        std::uint64_t u = 0, v = 0;
-        std::memcpy(&u, x, 8);
-        std::memcpy(&v, y, 8);
-        if (u != v)
-            return false;
+        // Whole words, then the last word (overlapping the one before) for the tail.
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            if (word(x + at) != word(y + at))
+                return false;
+        return word(x + size - 8) == word(y + size - 8);
     }
-    for (; left > 0; --left, ++x, ++y)
-        if (*x != *y)
+    if (size >= 4)
+    {
+        std::uint32_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        std::memcpy(&u0, x, 4);
+        std::memcpy(&v0, y, 4);
+        std::memcpy(&u1, x + size - 4, 4);
+        std::memcpy(&v1, y + size - 4, 4);
+        return u0 == v0 && u1 == v1;
+    }
+    for (std::size_t at = 0; at < size; ++at)
+        if (x[at] != y[at])
             return false;
     return true;
 }
