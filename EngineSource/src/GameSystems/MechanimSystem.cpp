@@ -38,18 +38,6 @@ namespace
         AnimStateResourceManager* states = AnimStateResourceManager::Get();
         return states ? states->GetState(fileName) : nullptr;
     }
-
-    template <typename T>
-    bool Compare(std::int32_t comparator, T parameter, T value, bool allowEqual)
-    {
-        switch (comparator)
-        {
-        case GREATER: return parameter > value;
-        case LESS: return parameter < value;
-        case EQUAL: return allowEqual && parameter == value;
-        default: return false;
-        }
-    }
 }
 
 std::atomic<bool> MechanimSystem::_lastUpdatePaused{false};
@@ -76,42 +64,6 @@ void MechanimSystem::Report(Entity entity, Fault fault, const std::string& messa
         return;
     _reported[entity] = static_cast<std::uint16_t>(_reported[entity] | fault);
     Debug::Diagnostic(SOURCE, "entity " + std::to_string(entity) + ": " + message);
-}
-
-namespace
-{
-    inline bool Evaluate(std::int32_t typeCode, const EdgeCondition& condition, const MechanimParameter& parameter,
-                         bool& typeError)
-    {
-        if (condition.comparator == NONE)
-            return true;
-        const bool valueTyped = typeCode == MECHANIM_INT || typeCode == MECHANIM_UINT || typeCode == MECHANIM_FLOAT;
-        if ((valueTyped && (parameter.type != typeCode || condition.type != typeCode)) ||
-            ((typeCode == MECHANIM_BOOL || typeCode == MECHANIM_TRIGGER) && parameter.type != typeCode))
-        {
-            typeError = true;
-            return false;
-        }
-        switch (typeCode)
-        {
-        case MECHANIM_INT: return Compare(condition.comparator, parameter.GetInt(), condition.GetInt(), true);
-        case MECHANIM_UINT: return Compare(condition.comparator, parameter.GetUint(), condition.GetUint(), true);
-        case MECHANIM_FLOAT: return Compare(condition.comparator, parameter.GetFloat(), condition.GetFloat(), false);
-        case MECHANIM_BOOL:
-            return (condition.comparator == IS_TRUE && parameter.GetByte() == 1) ||
-                   (condition.comparator == IS_FALSE && parameter.GetByte() == 0);
-        case MECHANIM_TRIGGER:
-            return (condition.comparator == TRIGGER_SET && parameter.GetByte() >= 1) ||
-                   (condition.comparator == TRIGGER_NOT_SET && parameter.GetByte() == 0);
-        default: return false;
-        }
-    }
-}
-
-bool MechanimSystem::EvaluateCondition(std::int32_t typeCode, const EdgeCondition& condition,
-                                       const MechanimParameter& parameter, bool& typeError)
-{
-    return Evaluate(typeCode, condition, parameter, typeError);
 }
 
 bool MechanimSystem::SetUpEntity(Entity entity)
@@ -214,8 +166,8 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim, ResolvedStat
             animation->currentAnimationDuration = timers.clipStart;
             animation->SetLoopAnimationFlag(state.loop);
         }
-    cAudioSource* audio = Find(_storages.audio, entity);
-    if (audio != nullptr && state.audioClip.size() >= MIN_AUDIO_NAME_LENGTH)
+    cAudioSource* audio = state.audioClip.size() >= MIN_AUDIO_NAME_LENGTH ? Find(_storages.audio, entity) : nullptr;
+    if (audio != nullptr)
     {
         // The state's sound never loops and restarts on every application.
         audio->SetisPlaying(false);
@@ -234,8 +186,9 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim, ResolvedStat
     }
 }
 
-inline bool MechanimSystem::Timing(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list,
-                                   std::size_t edge, bool anyStateFirst, float& out)
+template <std::vector<float> AnimState::*list>
+inline bool MechanimSystem::Timing(Entity entity, const cMechanim& mechanim, std::size_t edge, bool anyStateFirst,
+                                   float& out)
 {
     const AnimState* first = anyStateFirst ? mechanim.anyState : mechanim.currentState;
     if (first != nullptr && edge < (first->*list).size())
@@ -303,15 +256,23 @@ namespace
 
 void MechanimSystem::PrepareCondition(std::int32_t declared, const EdgeCondition& condition, PreparedCondition& c)
 {
+    PrepareTest(declared, condition, c);
+    c.typeMask = c.type == ANY_TYPE ? 0 : 0xFF;
+    if (c.kind == FLOAT_GREATER || c.kind == FLOAT_LESS)
+        c.mask = condition.value; // the float's bits
+}
+
+void MechanimSystem::PrepareTest(std::int32_t declared, const EdgeCondition& condition, PreparedCondition& c)
+{
     const auto neverHolds = [&c]() { // key 0 outside [1, 1]
         c.kind = KEY_UNSIGNED;
         c.mask = 0;
         c.low = 1;
-        c.high = 1;
+        c.span = 0;
     };
     const auto keyRange = [&c, &neverHolds](std::int64_t low, std::int64_t high) {
         c.low = low;
-        c.high = high;
+        c.span = static_cast<std::uint64_t>(high - low);
         if (low > high)
             neverHolds();
     };
@@ -319,7 +280,7 @@ void MechanimSystem::PrepareCondition(std::int32_t declared, const EdgeCondition
     c.kind = KEY_UNSIGNED;
     c.mask = 0;
     c.low = 0;
-    c.high = 0; // key 0: holds
+    c.span = 0; // key 0: holds
     if (condition.comparator == NONE)
         return;
     const std::int32_t comparator = condition.comparator;
@@ -385,6 +346,28 @@ void MechanimSystem::PrepareCondition(std::int32_t declared, const EdgeCondition
     }
 }
 
+bool MechanimSystem::ConditionHolds(const PreparedCondition& c, const MechanimParameter& parameter, bool& typeError)
+{
+    if (((parameter.type ^ c.type) & c.typeMask) != 0 || c.kind == KIND_TYPE_ERROR)
+    {
+        typeError = true;
+        return false;
+    }
+    if (c.kind <= KEY_SIGNED)
+        return KeyHolds(c, parameter);
+    MechanimParameter operand;
+    operand.value = c.mask;
+    return c.kind == FLOAT_GREATER ? parameter.GetFloat() > operand.GetFloat() : parameter.GetFloat() < operand.GetFloat();
+}
+
+bool MechanimSystem::EvaluateCondition(std::int32_t typeCode, const EdgeCondition& condition,
+                                       const MechanimParameter& parameter, bool& typeError)
+{
+    PreparedCondition prepared;
+    PrepareCondition(typeCode, condition, prepared);
+    return ConditionHolds(prepared, parameter, typeError);
+}
+
 void MechanimSystem::Prepare(const AnimationGraph& graph, PreparedGraph& prepared)
 {
     const std::vector<DirectedGraph::Edge>& edges = graph.graph.edges;
@@ -411,8 +394,6 @@ void MechanimSystem::Prepare(const AnimationGraph& graph, PreparedGraph& prepare
             condition.parameter = static_cast<std::uint32_t>(m);
             const std::int32_t declared = m < graph.parameterTypes.size() ? graph.parameterTypes[m] : -1;
             PrepareCondition(declared, conditions[m], condition);
-            if (condition.kind == FLOAT_GREATER || condition.kind == FLOAT_LESS)
-                condition.mask = conditions[m].value; // the float's bits
             prepared.conditions.push_back(condition);
         }
     }
@@ -468,32 +449,38 @@ inline bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, const 
     const PreparedCondition* condition = prepared.conditions.data() + edge.firstCondition;
     const PreparedCondition* const end = condition + count;
     const MechanimParameter* const parameters = &mechanim.parameters[0];
+    // The common case: every condition has its parameter, positions fit the trigger bits.
+    if (count <= parameterCount && count <= 64)
+    {
+        std::uint64_t held = 0;
+        for (; condition != end; ++condition)
+        {
+            const MechanimParameter parameter = parameters[condition->parameter];
+            if (((parameter.type ^ condition->type) & condition->typeMask) != 0 || condition->kind > KEY_SIGNED)
+                break; // a type error, or a float comparison
+            if (!KeyHolds(*condition, parameter))
+            {
+                triggers |= held;
+                return false;
+            }
+            held |= static_cast<std::uint64_t>(parameter.type == MECHANIM_TRIGGER) << condition->parameter;
+        }
+        triggers |= held;
+        if (condition == end)
+            return true;
+    }
     for (; condition != end; ++condition)
     {
         const std::size_t m = condition->parameter;
         if (m >= parameterCount)
             return false;
         const MechanimParameter& parameter = parameters[m];
-        if ((condition->type != ANY_TYPE && parameter.type != condition->type) || condition->kind == KIND_TYPE_ERROR)
+        bool typeError = false;
+        const bool holds = ConditionHolds(*condition, parameter, typeError);
+        if (typeError)
         {
             ReportEdgeFault(entity, mechanim, TYPE_ERROR, edge.edge, m);
             return false;
-        }
-        bool holds;
-        if (condition->kind <= KEY_SIGNED)
-        {
-            const std::int64_t key = condition->kind == KEY_SIGNED
-                                         ? static_cast<std::int64_t>(parameter.GetInt())
-                                         : static_cast<std::int64_t>(parameter.value & condition->mask);
-            holds = static_cast<std::uint64_t>(key - condition->low) <=
-                    static_cast<std::uint64_t>(condition->high - condition->low);
-        }
-        else
-        {
-            MechanimParameter operand;
-            operand.value = condition->mask;
-            holds = condition->kind == FLOAT_GREATER ? parameter.GetFloat() > operand.GetFloat()
-                                                     : parameter.GetFloat() < operand.GetFloat();
         }
         if (!holds)
             return false;
@@ -792,7 +779,7 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
             held = true;
             // A state that waits for its clip holds back edges with a delay of 0 or more.
             float delay = 0.0f;
-            if (!Timing(entity, mechanim, &AnimState::transitionDelays, e, false, delay))
+            if (!Timing<&AnimState::transitionDelays>(entity, mechanim, e, false, delay))
                 continue;
             if (mechanim.currentState->finishPlaying && delay >= 0.0f)
             {
@@ -836,7 +823,7 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
             // Elapsed grows once for every candidate examined.
             timers.elapsed += frameTime;
             float exitTime = 0.0f;
-            if (Timing(entity, mechanim, &AnimState::exitTimes, static_cast<std::size_t>(candidate), false, exitTime) &&
+            if (Timing<&AnimState::exitTimes>(entity, mechanim, static_cast<std::size_t>(candidate), false, exitTime) &&
                 timers.elapsed >= exitTime)
             {
                 timers.pendingEdge = static_cast<std::int32_t>(candidate);
@@ -850,10 +837,10 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
         if (!fromAnyState && !armed)
             return;
         float delay = 0.0f, clipStart = 0.0f, entryWait = 0.0f, exitTime = 0.0f;
-        if (!Timing(entity, mechanim, &AnimState::transitionDelays, e, fromAnyState, delay) ||
-            !Timing(entity, mechanim, &AnimState::clipStartTimes, e, fromAnyState, clipStart) ||
-            !Timing(entity, mechanim, &AnimState::entryWaits, e, fromAnyState, entryWait) ||
-            !Timing(entity, mechanim, &AnimState::exitTimes, e, fromAnyState, exitTime))
+        if (!Timing<&AnimState::transitionDelays>(entity, mechanim, e, fromAnyState, delay) ||
+            !Timing<&AnimState::clipStartTimes>(entity, mechanim, e, fromAnyState, clipStart) ||
+            !Timing<&AnimState::entryWaits>(entity, mechanim, e, fromAnyState, entryWait) ||
+            !Timing<&AnimState::exitTimes>(entity, mechanim, e, fromAnyState, exitTime))
         {
             timers.pendingEdge = -1;
             return;

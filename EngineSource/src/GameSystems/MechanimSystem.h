@@ -105,13 +105,14 @@ private:
     // types and comparisons resolved, and per parameter the earlier ones of its name.
     struct PreparedCondition
     {
-        // Most conditions hold when a key made of the value's bits lies in [low, high].
+        // Most conditions hold when a key made of the value's bits lies in [low, low + span].
         std::int64_t low = 0;
-        std::int64_t high = 0;
+        std::uint64_t span = 0;
         std::uint32_t parameter = 0; // position in the parameter list
-        std::uint32_t mask = 0;      // the value bits of an unsigned key
+        std::uint32_t mask = 0;      // the value bits of an unsigned key (a float's bits)
         std::uint8_t kind = 0;
-        std::uint8_t type = 0; // the parameter type it needs, or ANY_TYPE
+        std::uint8_t type = 0;     // the parameter type it needs
+        std::uint8_t typeMask = 0; // 0 when any type will do
     };
     struct PreparedEdge
     {
@@ -131,8 +132,17 @@ private:
         std::vector<std::uint32_t> namesakes;     // earlier positions with the same name
     };
     static void Prepare(const AnimationGraph& graph, PreparedGraph& prepared);
-    // Evaluate's decisions for a condition that depend on the graph alone.
+    // What testing a condition needs that depends on the graph alone (its declared type).
     static void PrepareCondition(std::int32_t declared, const EdgeCondition& condition, PreparedCondition& prepared);
+    static void PrepareTest(std::int32_t declared, const EdgeCondition& condition, PreparedCondition& prepared);
+    static bool ConditionHolds(const PreparedCondition& condition, const MechanimParameter& parameter, bool& typeError);
+    // The key comparison of a condition of kind KEY_UNSIGNED (0) or KEY_SIGNED (1).
+    static bool KeyHolds(const PreparedCondition& c, const MechanimParameter& parameter)
+    {
+        const std::int64_t key = c.kind != 0 ? static_cast<std::int64_t>(parameter.GetInt())
+                                             : static_cast<std::int64_t>(parameter.value & c.mask);
+        return static_cast<std::uint64_t>(key - c.low) <= c.span;
+    }
     // Whether every condition of the edge holds; trigger parameters held on join _triggers.
     // The first 64 parameter positions join triggers as bits, later ones _triggers.
     bool EdgeHolds(Entity entity, cMechanim& mechanim, const PreparedGraph& prepared, const PreparedEdge& edge,
@@ -143,8 +153,8 @@ private:
     // The timing of edge from the list of the state being left (or of the any-state record
     // first), falling back to the other record when the list is too short; false (with a line)
     // when neither has it, and the transition is not taken.
-    bool Timing(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list, std::size_t edge,
-                bool anyStateFirst, float& out);
+    template <std::vector<float> AnimState::*list>
+    bool Timing(Entity entity, const cMechanim& mechanim, std::size_t edge, bool anyStateFirst, float& out);
     // The rest of Timing, when the first record has no timing for the edge.
     bool FallbackTiming(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list, std::size_t edge,
                         bool anyStateFirst, float& out);
