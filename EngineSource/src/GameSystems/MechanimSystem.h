@@ -11,9 +11,16 @@
 // a missing condition list, timing lists shorter than the edges, a starting index or an edge
 // naming no state) makes the condition or transition fail, with one line per entity and fault.
 //
+// The test reads each graph as a table prepared once per change of its edges, conditions or
+// parameter types and names: per node its outgoing edges, per condition its parameter position
+// with the type it needs and the comparison as a key range, per trigger the earlier parameters
+// of its name (a held trigger is cleared as cMechanim::SetTrigger(name, 0) would clear it).
+//
 // A test that found no holding edge and changed nothing is not repeated while the entity's
 // state, its parameters (their stamp) and its graph's edges, conditions and parameter types
-// and names stay as they were: it would find the same.
+// and names stay as they were: it would find the same. Nor is it for another machine at rest
+// in the same state of the same graph with the same parameter values, once a test of that
+// state met no fault in the graph's data (faults are reported for every machine).
 //
 // The records a switch needs (the state's, its sprite sheet, texture and clip) are found by
 // name once per graph state and kept while the names and the managers' generations stay the
