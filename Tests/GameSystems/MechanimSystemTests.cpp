@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -475,3 +477,115 @@ INSTANTIATE_TEST_SUITE_P(AfterAReplaceOrRemoval, KeptRecords, ::testing::ValuesI
                                      ch = '_';
                              return name;
                          });
+
+namespace
+{
+    EdgeCondition Condition(std::int32_t comparator, std::uint8_t type, std::uint32_t bits)
+    {
+        EdgeCondition c;
+        c.comparator = comparator;
+        c.type = type;
+        c.value = bits;
+        return c;
+    }
+    MechanimParameter Parameter(std::uint8_t type, std::uint32_t bits)
+    {
+        MechanimParameter p;
+        p.type = type;
+        p.value = bits;
+        return p;
+    }
+    std::uint32_t Bits(float f)
+    {
+        MechanimParameter p;
+        p.SetFloat(f);
+        return p.value;
+    }
+    std::uint32_t Bits(std::int32_t i) { return static_cast<std::uint32_t>(i); }
+}
+
+// Comparators 1 greater, 2 less, 3 equal, 4 true, 5 false, 6 trigger set, 7 trigger not set.
+TEST(MechanimConditions, EveryTypeAndComparatorHoldsAsItsTypedComparison)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t declared;
+        EdgeCondition condition;
+        MechanimParameter parameter;
+        bool holds;
+        bool typeError;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"no comparator holds whatever the types", MECHANIM_INT, Condition(0, MECHANIM_FLOAT, 0), Parameter(MECHANIM_BOOL, 1), true, false},
+        {"int greater", MECHANIM_INT, Condition(1, MECHANIM_INT, Bits(2)), Parameter(MECHANIM_INT, Bits(3)), true, false},
+        {"int greater, equal", MECHANIM_INT, Condition(1, MECHANIM_INT, Bits(2)), Parameter(MECHANIM_INT, Bits(2)), false, false},
+        {"int greater than the largest", MECHANIM_INT, Condition(1, MECHANIM_INT, Bits(INT32_MAX)), Parameter(MECHANIM_INT, Bits(INT32_MAX)), false, false},
+        {"int less, negative", MECHANIM_INT, Condition(2, MECHANIM_INT, Bits(-4)), Parameter(MECHANIM_INT, Bits(-5)), true, false},
+        {"int less than the smallest", MECHANIM_INT, Condition(2, MECHANIM_INT, Bits(INT32_MIN)), Parameter(MECHANIM_INT, Bits(INT32_MIN)), false, false},
+        {"int equal", MECHANIM_INT, Condition(3, MECHANIM_INT, Bits(-7)), Parameter(MECHANIM_INT, Bits(-7)), true, false},
+        {"int with a bool comparator", MECHANIM_INT, Condition(4, MECHANIM_INT, 1), Parameter(MECHANIM_INT, 1), false, false},
+        {"uint greater, past the int range", MECHANIM_UINT, Condition(1, MECHANIM_UINT, 3), Parameter(MECHANIM_UINT, 4000000000u), true, false},
+        {"uint greater than the largest", MECHANIM_UINT, Condition(1, MECHANIM_UINT, UINT32_MAX), Parameter(MECHANIM_UINT, UINT32_MAX), false, false},
+        {"uint less than 0", MECHANIM_UINT, Condition(2, MECHANIM_UINT, 0), Parameter(MECHANIM_UINT, 0), false, false},
+        {"uint less", MECHANIM_UINT, Condition(2, MECHANIM_UINT, 4000000000u), Parameter(MECHANIM_UINT, 5), true, false},
+        {"uint equal", MECHANIM_UINT, Condition(3, MECHANIM_UINT, 4000000000u), Parameter(MECHANIM_UINT, 4000000000u), true, false},
+        {"float greater", MECHANIM_FLOAT, Condition(1, MECHANIM_FLOAT, Bits(0.5f)), Parameter(MECHANIM_FLOAT, Bits(0.75f)), true, false},
+        {"float greater, equal", MECHANIM_FLOAT, Condition(1, MECHANIM_FLOAT, Bits(0.5f)), Parameter(MECHANIM_FLOAT, Bits(0.5f)), false, false},
+        {"float less, negative", MECHANIM_FLOAT, Condition(2, MECHANIM_FLOAT, Bits(-1.0f)), Parameter(MECHANIM_FLOAT, Bits(-2.5f)), true, false},
+        {"float never equal", MECHANIM_FLOAT, Condition(3, MECHANIM_FLOAT, Bits(1.0f)), Parameter(MECHANIM_FLOAT, Bits(1.0f)), false, false},
+        {"float not a number", MECHANIM_FLOAT, Condition(2, MECHANIM_FLOAT, Bits(1.0f)), Parameter(MECHANIM_FLOAT, Bits(nan)), false, false},
+        {"bool true", MECHANIM_BOOL, Condition(4, MECHANIM_BOOL, 0), Parameter(MECHANIM_BOOL, 1), true, false},
+        {"bool true takes 1 only", MECHANIM_BOOL, Condition(4, MECHANIM_BOOL, 1), Parameter(MECHANIM_BOOL, 2), false, false},
+        {"bool false, upper bits ignored", MECHANIM_BOOL, Condition(5, MECHANIM_BOOL, 0), Parameter(MECHANIM_BOOL, 0x100), true, false},
+        {"bool, its condition's type not read", MECHANIM_BOOL, Condition(5, MECHANIM_INT, 0), Parameter(MECHANIM_BOOL, 0), true, false},
+        {"bool with a value comparator", MECHANIM_BOOL, Condition(1, MECHANIM_BOOL, 0), Parameter(MECHANIM_BOOL, 1), false, false},
+        {"trigger set at 2", MECHANIM_TRIGGER, Condition(6, MECHANIM_TRIGGER, 1), Parameter(MECHANIM_TRIGGER, 2), true, false},
+        {"trigger set at 0", MECHANIM_TRIGGER, Condition(6, MECHANIM_TRIGGER, 1), Parameter(MECHANIM_TRIGGER, 0), false, false},
+        {"trigger not set", MECHANIM_TRIGGER, Condition(7, MECHANIM_TRIGGER, 0), Parameter(MECHANIM_TRIGGER, 0), true, false},
+        {"trigger with a bool comparator", MECHANIM_TRIGGER, Condition(4, MECHANIM_TRIGGER, 0), Parameter(MECHANIM_TRIGGER, 1), false, false},
+        {"condition of another type", MECHANIM_INT, Condition(3, MECHANIM_FLOAT, 0), Parameter(MECHANIM_INT, 0), false, true},
+        {"parameter of another type", MECHANIM_UINT, Condition(3, MECHANIM_UINT, 0), Parameter(MECHANIM_INT, 0), false, true},
+        {"bool parameter of another type", MECHANIM_BOOL, Condition(4, MECHANIM_BOOL, 1), Parameter(MECHANIM_TRIGGER, 1), false, true},
+        {"declared type unknown", 7, Condition(3, MECHANIM_INT, 0), Parameter(MECHANIM_INT, 0), false, false},
+        {"declared type missing", -1, Condition(4, MECHANIM_BOOL, 1), Parameter(MECHANIM_BOOL, 1), false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool typeError = false;
+        EXPECT_EQ(MechanimSystem::EvaluateCondition(c.declared, c.condition, c.parameter, typeError), c.holds);
+        EXPECT_EQ(typeError, c.typeError);
+    }
+}
+
+// One machine's test that found nothing is not repeated for another in the same state with the
+// same values; an edit of the graph, or a fault in its data, still reaches every machine.
+TEST_F(StateMachine, MachinesWithTheSameValuesShareNoStaleOrFaultyTest)
+{
+    assets.states.GetState("Idle.animstate")->exitTimes[0] = 0.0f;
+    const Entity a = Make();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Tick(a), "Idle");
+    assets.graphs.GetGraph("Villager.animgraph")->edgeConditions[0][0].comparator = 5; // Walking false
+    const Entity b = Make();
+    EXPECT_EQ(Tick(b), "Walk") << "set up, then the edit holds for b: a's test before it does not count";
+    EXPECT_EQ(Machine(a).currentStateName, "Walk");
+
+    AnimationGraph& graph = *assets.graphs.GetGraph("Villager.animgraph");
+    graph.edgeConditions[0][0].comparator = 4;
+    graph.edgeConditions[3][2].SetFloat(0.0f); // "Mood" is an int
+    graph.edgeConditions[3][2].comparator = 3;
+    Machine(a).SetBool("Walking", false);
+    Machine(b).SetBool("Walking", false);
+    Tick(a);
+    ASSERT_EQ(Machine(a).currentStateName, "Idle");
+    ASSERT_EQ(Machine(b).currentStateName, "Idle");
+    testing::internal::CaptureStdout();
+    const Entity c = Make();
+    for (int i = 0; i < 3; ++i)
+        Tick(c);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountLines(printed, "condition 2 of edge 3"), 3) << "one line for each machine\n" << printed;
+}

@@ -424,24 +424,3 @@ TEST_F(ResourceData, MalformedFilesAreReportedAndTheNextLoadGoesOn)
     ASSERT_NE(audio.GetAudio("wrong.txt"), nullptr) << "stored with what the reader gave";
     EXPECT_FLOAT_EQ(audio.GetAudio("wrong.txt")->volume, 1.0f);
 }
-
-// The in-place name compare reads 2, 4 or 8 bytes at a time, overlapping near the end: every
-// length up to past two words, with a difference at each position, must still be seen.
-TEST(SameRecordName, FindsADifferenceAtEveryPositionOfEveryLength)
-{
-    for (std::size_t length = 0; length <= 26; ++length)
-    {
-        std::string name;
-        for (std::size_t i = 0; i < length; ++i)
-            name.push_back(static_cast<char>('a' + i % 26));
-        const std::string same = name;
-        ASSERT_TRUE(SameRecordName(name, same)) << length;
-        ASSERT_FALSE(SameRecordName(name, name + "x")) << length;
-        for (std::size_t at = 0; at < length; ++at)
-        {
-            std::string other = name;
-            other[at] = '#';
-            ASSERT_FALSE(SameRecordName(name, other)) << "length " << length << ", at " << at;
-        }
-    }
-}

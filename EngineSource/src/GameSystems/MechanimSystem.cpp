@@ -38,18 +38,6 @@ namespace
         AnimStateResourceManager* states = AnimStateResourceManager::Get();
         return states ? states->GetState(fileName) : nullptr;
     }
-
-    template <typename T>
-    bool Compare(std::int32_t comparator, T parameter, T value, bool allowEqual)
-    {
-        switch (comparator)
-        {
-        case GREATER: return parameter > value;
-        case LESS: return parameter < value;
-        case EQUAL: return allowEqual && parameter == value;
-        default: return false;
-        }
-    }
 }
 
 std::atomic<bool> MechanimSystem::_lastUpdatePaused{false};
@@ -76,42 +64,6 @@ void MechanimSystem::Report(Entity entity, Fault fault, const std::string& messa
         return;
     _reported[entity] = static_cast<std::uint16_t>(_reported[entity] | fault);
     Debug::Diagnostic(SOURCE, "entity " + std::to_string(entity) + ": " + message);
-}
-
-namespace
-{
-    inline bool Evaluate(std::int32_t typeCode, const EdgeCondition& condition, const MechanimParameter& parameter,
-                         bool& typeError)
-    {
-        if (condition.comparator == NONE)
-            return true;
-        const bool valueTyped = typeCode == MECHANIM_INT || typeCode == MECHANIM_UINT || typeCode == MECHANIM_FLOAT;
-        if ((valueTyped && (parameter.type != typeCode || condition.type != typeCode)) ||
-            ((typeCode == MECHANIM_BOOL || typeCode == MECHANIM_TRIGGER) && parameter.type != typeCode))
-        {
-            typeError = true;
-            return false;
-        }
-        switch (typeCode)
-        {
-        case MECHANIM_INT: return Compare(condition.comparator, parameter.GetInt(), condition.GetInt(), true);
-        case MECHANIM_UINT: return Compare(condition.comparator, parameter.GetUint(), condition.GetUint(), true);
-        case MECHANIM_FLOAT: return Compare(condition.comparator, parameter.GetFloat(), condition.GetFloat(), false);
-        case MECHANIM_BOOL:
-            return (condition.comparator == IS_TRUE && parameter.GetByte() == 1) ||
-                   (condition.comparator == IS_FALSE && parameter.GetByte() == 0);
-        case MECHANIM_TRIGGER:
-            return (condition.comparator == TRIGGER_SET && parameter.GetByte() >= 1) ||
-                   (condition.comparator == TRIGGER_NOT_SET && parameter.GetByte() == 0);
-        default: return false;
-        }
-    }
-}
-
-bool MechanimSystem::EvaluateCondition(std::int32_t typeCode, const EdgeCondition& condition,
-                                       const MechanimParameter& parameter, bool& typeError)
-{
-    return Evaluate(typeCode, condition, parameter, typeError);
 }
 
 bool MechanimSystem::SetUpEntity(Entity entity)
@@ -214,8 +166,8 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim, ResolvedStat
             animation->currentAnimationDuration = timers.clipStart;
             animation->SetLoopAnimationFlag(state.loop);
         }
-    cAudioSource* audio = Find(_storages.audio, entity);
-    if (audio != nullptr && state.audioClip.size() >= MIN_AUDIO_NAME_LENGTH)
+    cAudioSource* audio = state.audioClip.size() >= MIN_AUDIO_NAME_LENGTH ? Find(_storages.audio, entity) : nullptr;
+    if (audio != nullptr)
     {
         // The state's sound never loops and restarts on every application.
         audio->SetisPlaying(false);
@@ -234,8 +186,9 @@ void MechanimSystem::ApplyState(Entity entity, cMechanim& mechanim, ResolvedStat
     }
 }
 
-inline bool MechanimSystem::Timing(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list,
-                                   std::size_t edge, bool anyStateFirst, float& out)
+template <std::vector<float> AnimState::*list>
+inline bool MechanimSystem::Timing(Entity entity, const cMechanim& mechanim, std::size_t edge, bool anyStateFirst,
+                                   float& out)
 {
     const AnimState* first = anyStateFirst ? mechanim.anyState : mechanim.currentState;
     if (first != nullptr && edge < (first->*list).size())
@@ -270,6 +223,7 @@ bool MechanimSystem::FallbackTiming(Entity entity, const cMechanim& mechanim, st
 void MechanimSystem::ReportEdgeFault(Entity entity, const cMechanim& mechanim, Fault fault, std::size_t edge,
                                      std::size_t condition)
 {
+    _edgeFault = true;
     if (Reported(entity, fault))
         return;
     if (fault == NO_CONDITIONS)
@@ -284,38 +238,290 @@ void MechanimSystem::ReportEdgeFault(Entity entity, const cMechanim& mechanim, F
                    mechanim.animGraphName + "\" does not match the type of its parameter; it does not hold.");
 }
 
-inline bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t edge)
+namespace
 {
-    const AnimationGraph& graph = *mechanim.graph;
-    if (edge >= graph.edgeConditions.size())
+    // How a prepared condition tests its parameter, its type checked first.
+    enum PreparedKind : std::uint8_t
     {
-        ReportEdgeFault(entity, mechanim, NO_CONDITIONS, edge, 0);
+        KEY_UNSIGNED,  // key: value & mask
+        KEY_SIGNED,    // key: the value as a 32-bit int
+        FLOAT_GREATER, // compared as floats (never equal: a float test is greater or less)
+        FLOAT_LESS,
+        KIND_TYPE_ERROR, // the condition's value is not of the declared type
+    };
+    constexpr std::uint8_t ANY_TYPE = 0xFF;
+    // Edges leaving ids past this come from bad files only; they are kept apart and scanned.
+    constexpr std::uint32_t MAX_INDEXED_NODE = 65536;
+}
+
+void MechanimSystem::PrepareCondition(std::int32_t declared, const EdgeCondition& condition, PreparedCondition& c)
+{
+    PrepareTest(declared, condition, c);
+    c.typeMask = c.type == ANY_TYPE ? 0 : 0xFF;
+    if (c.kind == FLOAT_GREATER || c.kind == FLOAT_LESS)
+        c.mask = condition.value; // the float's bits
+}
+
+void MechanimSystem::PrepareTest(std::int32_t declared, const EdgeCondition& condition, PreparedCondition& c)
+{
+    const auto neverHolds = [&c]() { // key 0 outside [1, 1]
+        c.kind = KEY_UNSIGNED;
+        c.mask = 0;
+        c.low = 1;
+        c.span = 0;
+    };
+    const auto keyRange = [&c, &neverHolds](std::int64_t low, std::int64_t high) {
+        c.low = low;
+        c.span = static_cast<std::uint64_t>(high - low);
+        if (low > high)
+            neverHolds();
+    };
+    c.type = ANY_TYPE;
+    c.kind = KEY_UNSIGNED;
+    c.mask = 0;
+    c.low = 0;
+    c.span = 0; // key 0: holds
+    if (condition.comparator == NONE)
+        return;
+    const std::int32_t comparator = condition.comparator;
+    switch (declared)
+    {
+    case MECHANIM_INT:
+    case MECHANIM_UINT:
+    case MECHANIM_FLOAT:
+        if (condition.type != declared)
+        {
+            c.kind = KIND_TYPE_ERROR;
+            return;
+        }
+        c.type = static_cast<std::uint8_t>(declared);
+        if (declared == MECHANIM_FLOAT)
+        {
+            if (comparator == GREATER || comparator == LESS)
+                c.kind = comparator == GREATER ? FLOAT_GREATER : FLOAT_LESS;
+            else
+                neverHolds();
+            return;
+        }
+        {
+            const bool isSigned = declared == MECHANIM_INT;
+            const std::int64_t v = isSigned ? condition.GetInt() : static_cast<std::int64_t>(condition.GetUint());
+            const std::int64_t lowest = isSigned ? INT32_MIN : 0;
+            const std::int64_t highest = isSigned ? INT32_MAX : UINT32_MAX;
+            c.kind = isSigned ? KEY_SIGNED : KEY_UNSIGNED;
+            c.mask = 0xFFFFFFFFu;
+            if (comparator == GREATER)
+                keyRange(v + 1, highest);
+            else if (comparator == LESS)
+                keyRange(lowest, v - 1);
+            else if (comparator == EQUAL)
+                keyRange(v, v);
+            else
+                neverHolds();
+        }
+        return;
+    case MECHANIM_BOOL:
+        c.type = MECHANIM_BOOL;
+        c.mask = 0xFFu;
+        if (comparator == IS_TRUE)
+            keyRange(1, 1);
+        else if (comparator == IS_FALSE)
+            keyRange(0, 0);
+        else
+            neverHolds();
+        return;
+    case MECHANIM_TRIGGER:
+        c.type = MECHANIM_TRIGGER;
+        c.mask = 0xFFu;
+        if (comparator == TRIGGER_SET)
+            keyRange(1, 0xFF);
+        else if (comparator == TRIGGER_NOT_SET)
+            keyRange(0, 0);
+        else
+            neverHolds();
+        return;
+    default: // no type to check against: the condition does not hold
+        neverHolds();
+        return;
+    }
+}
+
+bool MechanimSystem::ConditionHolds(const PreparedCondition& c, const MechanimParameter& parameter, bool& typeError)
+{
+    if (((parameter.type ^ c.type) & c.typeMask) != 0 || c.kind == KIND_TYPE_ERROR)
+    {
+        typeError = true;
         return false;
     }
-    const std::vector<EdgeCondition>& conditions = graph.edgeConditions[edge];
-    const std::size_t count = conditions.size();
+    if (c.kind <= KEY_SIGNED)
+        return KeyHolds(c, parameter);
+    MechanimParameter operand;
+    operand.value = c.mask;
+    return c.kind == FLOAT_GREATER ? parameter.GetFloat() > operand.GetFloat() : parameter.GetFloat() < operand.GetFloat();
+}
+
+bool MechanimSystem::EvaluateCondition(std::int32_t typeCode, const EdgeCondition& condition,
+                                       const MechanimParameter& parameter, bool& typeError)
+{
+    PreparedCondition prepared;
+    PrepareCondition(typeCode, condition, prepared);
+    return ConditionHolds(prepared, parameter, typeError);
+}
+
+void MechanimSystem::Prepare(const AnimationGraph& graph, PreparedGraph& prepared)
+{
+    const std::vector<DirectedGraph::Edge>& edges = graph.graph.edges;
+    std::vector<PreparedEdge> byEdge(edges.size());
+    prepared.conditions.clear();
+    prepared.unindexed.clear();
+    prepared.unindexedFrom.clear();
+    std::uint32_t nodes = 0;
+    for (std::size_t e = 0; e < edges.size(); ++e)
+    {
+        if (edges[e].from < MAX_INDEXED_NODE)
+            nodes = std::max(nodes, edges[e].from + 1);
+        PreparedEdge& edge = byEdge[e];
+        edge.edge = static_cast<std::uint32_t>(e);
+        if (e >= graph.edgeConditions.size())
+            continue;
+        const std::vector<EdgeCondition>& conditions = graph.edgeConditions[e];
+        edge.hasConditions = true;
+        edge.firstCondition = static_cast<std::uint32_t>(prepared.conditions.size());
+        edge.conditionCount = static_cast<std::uint32_t>(conditions.size());
+        for (std::size_t m = 0; m < conditions.size(); ++m)
+        {
+            PreparedCondition condition;
+            condition.parameter = static_cast<std::uint32_t>(m);
+            const std::int32_t declared = m < graph.parameterTypes.size() ? graph.parameterTypes[m] : -1;
+            PrepareCondition(declared, conditions[m], condition);
+            prepared.conditions.push_back(condition);
+        }
+    }
+
+    // Outgoing edges per node, in edge order.
+    prepared.nodeStart.assign(static_cast<std::size_t>(nodes) + 1, 0);
+    for (const DirectedGraph::Edge& edge : edges)
+        if (edge.from < nodes)
+            ++prepared.nodeStart[edge.from + 1];
+    for (std::size_t n = 1; n < prepared.nodeStart.size(); ++n)
+        prepared.nodeStart[n] += prepared.nodeStart[n - 1];
+    prepared.outgoing.assign(prepared.nodeStart.back(), PreparedEdge());
+    std::vector<std::uint32_t> fill(prepared.nodeStart.begin(), prepared.nodeStart.end() - 1);
+    for (std::size_t e = 0; e < edges.size(); ++e)
+    {
+        if (edges[e].from < nodes)
+            prepared.outgoing[fill[edges[e].from]++] = byEdge[e];
+        else
+        {
+            prepared.unindexed.push_back(byEdge[e]);
+            prepared.unindexedFrom.push_back(edges[e].from);
+        }
+    }
+
+    // The earlier parameters that share each name: a trigger is cleared by its name.
+    const std::vector<std::string>& names = graph.parameterNames;
+    prepared.namesakeStart.assign(names.size() + 1, 0);
+    prepared.namesakes.clear();
+    for (std::size_t m = 0; m < names.size(); ++m)
+    {
+        prepared.namesakeStart[m] = static_cast<std::uint32_t>(prepared.namesakes.size());
+        for (std::size_t j = 0; j < m; ++j)
+            if (SameRecordName(names[j], names[m]))
+                prepared.namesakes.push_back(static_cast<std::uint32_t>(j));
+    }
+    prepared.namesakeStart[names.size()] = static_cast<std::uint32_t>(prepared.namesakes.size());
+}
+
+inline bool MechanimSystem::EdgeHolds(Entity entity, cMechanim& mechanim, const PreparedGraph& prepared,
+                                      const PreparedEdge& edge, std::uint64_t& triggers)
+{
+    if (!edge.hasConditions)
+    {
+        ReportEdgeFault(entity, mechanim, NO_CONDITIONS, edge.edge, 0);
+        return false;
+    }
+    const std::size_t count = edge.conditionCount;
     const std::size_t parameterCount = mechanim.parameters.size();
     if (count != parameterCount)
-        ReportEdgeFault(entity, mechanim, COUNT_MISMATCH, edge, 0);
+        ReportEdgeFault(entity, mechanim, COUNT_MISMATCH, edge.edge, 0);
     if (count == 0)
         return false;
-    const std::size_t declaredCount = graph.parameterTypes.size();
-    for (std::size_t m = 0; m < count; ++m)
+    const PreparedCondition* condition = prepared.conditions.data() + edge.firstCondition;
+    const PreparedCondition* const end = condition + count;
+    const MechanimParameter* const parameters = &mechanim.parameters[0];
+    // The common case: every condition has its parameter, positions fit the trigger bits.
+    if (count <= parameterCount && count <= 64)
     {
+        std::uint64_t held = 0;
+        for (; condition != end; ++condition)
+        {
+            const MechanimParameter parameter = parameters[condition->parameter];
+            if (((parameter.type ^ condition->type) & condition->typeMask) != 0 || condition->kind > KEY_SIGNED)
+                break; // a type error, or a float comparison
+            if (!KeyHolds(*condition, parameter))
+            {
+                triggers |= held;
+                return false;
+            }
+            held |= static_cast<std::uint64_t>(parameter.type == MECHANIM_TRIGGER) << condition->parameter;
+        }
+        triggers |= held;
+        if (condition == end)
+            return true;
+    }
+    for (; condition != end; ++condition)
+    {
+        const std::size_t m = condition->parameter;
         if (m >= parameterCount)
             return false;
-        const std::int32_t declared = m < declaredCount ? graph.parameterTypes[m] : -1;
-        const MechanimParameter& parameter = mechanim.parameters[m];
+        const MechanimParameter& parameter = parameters[m];
         bool typeError = false;
-        const bool holds = Evaluate(declared, conditions[m], parameter, typeError);
+        const bool holds = ConditionHolds(*condition, parameter, typeError);
         if (typeError)
-            ReportEdgeFault(entity, mechanim, TYPE_ERROR, edge, m);
+        {
+            ReportEdgeFault(entity, mechanim, TYPE_ERROR, edge.edge, m);
+            return false;
+        }
         if (!holds)
             return false;
-        if (parameter.type == MECHANIM_TRIGGER && std::find(_triggers.begin(), _triggers.end(), m) == _triggers.end())
-            _triggers.push_back(m);
+        if (parameter.type == MECHANIM_TRIGGER)
+        {
+            if (m < 64)
+                triggers |= std::uint64_t{1} << m;
+            else if (std::find(_triggers.begin(), _triggers.end(), m) == _triggers.end())
+                _triggers.push_back(m);
+        }
     }
     return true;
+}
+
+void MechanimSystem::ConsumeTrigger(cMechanim& mechanim, const PreparedGraph& prepared, std::size_t m)
+{
+    // A graph with fewer names than parameters gives this trigger no name to match by.
+    if (m + 1 >= prepared.namesakeStart.size())
+        return;
+    // The first trigger of that name: m itself is one, so it is m or one before it.
+    std::size_t target = m;
+    for (std::uint32_t n = prepared.namesakeStart[m]; n < prepared.namesakeStart[m + 1]; ++n)
+        if (mechanim.parameters[prepared.namesakes[n]].type == MECHANIM_TRIGGER)
+        {
+            target = prepared.namesakes[n];
+            break;
+        }
+    if (mechanim.parameters[target].value == 0)
+        return; // cleared already: the write would change nothing
+    MechanimParameter cleared = mechanim.parameters[target];
+    cleared.SetTrigger(0);
+    mechanim.parameters.Set(target, cleared);
+}
+
+void MechanimSystem::ConsumeTriggers(cMechanim& mechanim, const PreparedGraph& prepared, std::uint64_t triggers)
+{
+    // Each clear is the same whatever the order, and so is the stamp after them.
+    for (; triggers != 0; triggers &= triggers - 1)
+        ConsumeTrigger(mechanim, prepared, static_cast<std::size_t>(__builtin_ctzll(triggers)));
+    for (const std::size_t m : _triggers)
+        ConsumeTrigger(mechanim, prepared, m);
 }
 
 namespace
@@ -359,7 +565,7 @@ std::size_t MechanimSystem::WatchIndex(const AnimationGraph& graph)
 
 MechanimSystem::ResolvedState& MechanimSystem::StateAt(const AnimationGraph& graph, std::uint32_t index)
 {
-    std::vector<ResolvedState>& resolved = _watched[WatchIndex(graph)].states;
+    std::vector<ResolvedState>& resolved = WatchedOf(graph).states;
     if (index >= resolved.size())
         resolved.resize(static_cast<std::size_t>(index) + 1);
     ResolvedState& state = resolved[index];
@@ -384,7 +590,7 @@ MechanimSystem::ResolvedState& MechanimSystem::BindingsOf(const cMechanim& mecha
 {
     if (mechanim.graph == nullptr)
         return _looseBindings;
-    std::vector<ResolvedState>& resolved = _watched[WatchIndex(*mechanim.graph)].states;
+    std::vector<ResolvedState>& resolved = WatchedOf(*mechanim.graph).states;
     if (mechanim.currentStateIndex >= resolved.size())
     {
         if (mechanim.currentStateIndex >= mechanim.graph->stateNames.size())
@@ -424,6 +630,7 @@ std::uint64_t MechanimSystem::CheckGeneration(const AnimationGraph& graph)
             watched.parameterTypes = graph.parameterTypes;
             watched.parameterNames = graph.parameterNames;
             watched.generation = ++_generations;
+            Prepare(graph, watched.prepared);
         }
     }
     _lastGraph = &graph;
@@ -475,16 +682,57 @@ void MechanimSystem::Update()
     _lastUpdatePaused.store(paused);
 }
 
+bool MechanimSystem::FoundQuietBefore(const WatchedGraph& watched, const cMechanim& mechanim)
+{
+    const std::uint32_t state = mechanim.currentStateIndex;
+    if (state >= watched.quietValues.size())
+        return false;
+    const QuietValues& quiet = watched.quietValues[state];
+    const std::size_t count = mechanim.parameters.size();
+    if (quiet.generation != watched.generation || quiet.count != count)
+        return false;
+    for (std::size_t m = 0; m < count; ++m)
+        if (quiet.values[m].value != mechanim.parameters[m].value || quiet.values[m].type != mechanim.parameters[m].type)
+            return false;
+    return true;
+}
+
+void MechanimSystem::KeepQuietValues(WatchedGraph& watched, const cMechanim& mechanim)
+{
+    const std::size_t count = mechanim.parameters.size();
+    const std::uint32_t state = mechanim.currentStateIndex;
+    if (count > QUIET_VALUES || state >= mechanim.graph->stateNames.size())
+        return;
+    if (state >= watched.quietValues.size())
+        watched.quietValues.resize(static_cast<std::size_t>(state) + 1);
+    QuietValues& quiet = watched.quietValues[state];
+    quiet.generation = watched.generation;
+    quiet.count = count;
+    for (std::size_t m = 0; m < count; ++m)
+        quiet.values[m] = mechanim.parameters[m];
+}
+
 void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float frameTime)
 {
     const AnimationGraph& graph = *mechanim.graph;
+    WatchedGraph& watched = WatchedOf(graph);
+    const PreparedGraph& prepared = watched.prepared;
+    // Stays in place: only a switch makes another state's timers current.
+    MechanimStateTimers& timers = mechanim.CurrentTimers();
+    const bool settled = timers.pendingEdge == -1 && timers.entryTimer <= 0.0f;
+    const std::uint64_t stampBefore = mechanim.parameters.Stamp();
+    const bool tracked = entity < _quiet.size();
+    if (tracked && settled && FoundQuietBefore(watched, mechanim))
+    {
+        _quiet[entity] = {mechanim.graph, watched.generation, stampBefore, mechanim.currentStateIndex, true};
+        return;
+    }
+    if (tracked)
+        _quiet[entity].valid = false;
     _candidates.clear();
     _triggers.clear();
-    if (entity < _quiet.size())
-        _quiet[entity].valid = false;
-    const MechanimStateTimers& startTimers = mechanim.CurrentTimers();
-    const bool settled = startTimers.pendingEdge == -1 && startTimers.entryTimer <= 0.0f;
-    const std::uint64_t stampBefore = mechanim.parameters.Stamp();
+    _edgeFault = false;
+    std::uint64_t triggers = 0;
     bool held = false;
     std::int64_t chosen = 0;
     std::uint32_t leftAt = mechanim.currentStateIndex;
@@ -496,27 +744,42 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     for (const std::uint32_t node : nodes)
     {
         leftAt = node;
-        const std::vector<std::int64_t>& outgoing = graph.graph.OutgoingEdges(node, _edges);
-        const std::int32_t pending = mechanim.CurrentTimers().pendingEdge;
+        const PreparedEdge* outgoing = nullptr;
+        const PreparedEdge* outgoingEnd = nullptr;
+        if (node + 1 < prepared.nodeStart.size())
+        {
+            outgoing = prepared.outgoing.data() + prepared.nodeStart[node];
+            outgoingEnd = prepared.outgoing.data() + prepared.nodeStart[node + 1];
+        }
+        else if (!prepared.unindexed.empty())
+        {
+            _scanned.clear();
+            for (std::size_t i = 0; i < prepared.unindexed.size(); ++i)
+                if (prepared.unindexedFrom[i] == node)
+                    _scanned.push_back(prepared.unindexed[i]);
+            outgoing = _scanned.data();
+            outgoingEnd = outgoing + _scanned.size();
+        }
+        const std::int32_t pending = timers.pendingEdge;
         if (pending != -1)
         {
             _candidates.assign(1, pending);
             chosen = pending;
         }
         // The entry timer counts down once for every node examined.
-        if (mechanim.CurrentTimers().entryTimer > 0.0f)
+        if (timers.entryTimer > 0.0f)
             ApplyState(entity, mechanim, &BindingsOf(mechanim));
         if (pending != -1)
             break;
-        for (const std::int64_t edge : outgoing)
+        for (; outgoing != outgoingEnd; ++outgoing)
         {
-            const std::size_t e = static_cast<std::size_t>(edge);
-            if (!EdgeHolds(entity, mechanim, e))
+            if (!EdgeHolds(entity, mechanim, prepared, *outgoing, triggers))
                 continue;
+            const std::size_t e = outgoing->edge;
             held = true;
             // A state that waits for its clip holds back edges with a delay of 0 or more.
             float delay = 0.0f;
-            if (!Timing(entity, mechanim, &AnimState::transitionDelays, e, false, delay))
+            if (!Timing<&AnimState::transitionDelays>(entity, mechanim, e, false, delay))
                 continue;
             if (mechanim.currentState->finishPlaying && delay >= 0.0f)
             {
@@ -528,32 +791,29 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
                 if (animation != nullptr && !animation->finishedAnimationFlag)
                     continue;
             }
-            chosen = edge;
-            _candidates.push_back(edge);
+            chosen = static_cast<std::int64_t>(e);
+            _candidates.push_back(chosen);
         }
         if (!_candidates.empty())
             break;
     }
 
     // Consumed whether or not a transition follows.
-    for (const std::size_t m : _triggers)
-    {
-        // A graph with fewer names than parameters gives this trigger no name to match by.
-        if (m >= graph.parameterNames.size())
-            continue;
-        // Clears the first trigger of that name: m itself is one, so it is m or one before it.
-        mechanim.SetTrigger(graph.parameterNames[m], 0);
-    }
+    if (triggers != 0 || !_triggers.empty())
+        ConsumeTriggers(mechanim, prepared, triggers);
     if (_candidates.empty())
     {
         // Held edges wait on clips and timings; a trigger consumed from 1 or more changed the
         // parameters (one consumed at 0 keeps the stamp).
-        if (settled && !held && mechanim.parameters.Stamp() == stampBefore && entity < _quiet.size())
-            _quiet[entity] = {mechanim.graph, GenerationOf(graph), stampBefore, mechanim.currentStateIndex, true};
+        if (tracked && settled && !held && mechanim.parameters.Stamp() == stampBefore)
+        {
+            _quiet[entity] = {mechanim.graph, watched.generation, stampBefore, mechanim.currentStateIndex, true};
+            if (!_edgeFault)
+                KeepQuietValues(watched, mechanim);
+        }
         return;
     }
 
-    MechanimStateTimers& timers = mechanim.CurrentTimers();
     std::int64_t edge = timers.pendingEdge;
     if (edge == -1)
     {
@@ -563,7 +823,7 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
             // Elapsed grows once for every candidate examined.
             timers.elapsed += frameTime;
             float exitTime = 0.0f;
-            if (Timing(entity, mechanim, &AnimState::exitTimes, static_cast<std::size_t>(candidate), false, exitTime) &&
+            if (Timing<&AnimState::exitTimes>(entity, mechanim, static_cast<std::size_t>(candidate), false, exitTime) &&
                 timers.elapsed >= exitTime)
             {
                 timers.pendingEdge = static_cast<std::int32_t>(candidate);
@@ -577,10 +837,10 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
         if (!fromAnyState && !armed)
             return;
         float delay = 0.0f, clipStart = 0.0f, entryWait = 0.0f, exitTime = 0.0f;
-        if (!Timing(entity, mechanim, &AnimState::transitionDelays, e, fromAnyState, delay) ||
-            !Timing(entity, mechanim, &AnimState::clipStartTimes, e, fromAnyState, clipStart) ||
-            !Timing(entity, mechanim, &AnimState::entryWaits, e, fromAnyState, entryWait) ||
-            !Timing(entity, mechanim, &AnimState::exitTimes, e, fromAnyState, exitTime))
+        if (!Timing<&AnimState::transitionDelays>(entity, mechanim, e, fromAnyState, delay) ||
+            !Timing<&AnimState::clipStartTimes>(entity, mechanim, e, fromAnyState, clipStart) ||
+            !Timing<&AnimState::entryWaits>(entity, mechanim, e, fromAnyState, entryWait) ||
+            !Timing<&AnimState::exitTimes>(entity, mechanim, e, fromAnyState, exitTime))
         {
             timers.pendingEdge = -1;
             return;
@@ -591,15 +851,16 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
         timers.elapsed = exitTime;
     }
 
-    if (edge < 0 || static_cast<std::size_t>(edge) >= graph.graph.edges.size() ||
-        graph.graph.edges[static_cast<std::size_t>(edge)].to >= graph.stateNames.size())
+    const std::vector<DirectedGraph::Edge>& edges = graph.graph.edges;
+    if (edge < 0 || static_cast<std::size_t>(edge) >= edges.size() ||
+        edges[static_cast<std::size_t>(edge)].to >= graph.stateNames.size())
     {
         Report(entity, BAD_EDGE,
                "edge " + std::to_string(edge) + " of graph \"" + mechanim.animGraphName + "\" leads to no state; it is dropped.");
         timers.pendingEdge = -1;
         return;
     }
-    const std::uint32_t target = graph.graph.GetEdgeTarget(static_cast<std::size_t>(edge));
+    const std::uint32_t target = edges[static_cast<std::size_t>(edge)].to;
     if (timers.delayCountdown > 0.0f)
     {
         timers.delayCountdown -= frameTime;

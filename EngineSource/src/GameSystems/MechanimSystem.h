@@ -11,9 +11,16 @@
 // a missing condition list, timing lists shorter than the edges, a starting index or an edge
 // naming no state) makes the condition or transition fail, with one line per entity and fault.
 //
+// The test reads each graph as a table prepared once per change of its edges, conditions or
+// parameter types and names: per node its outgoing edges, per condition its parameter position
+// with the type it needs and the comparison as a key range, per trigger the earlier parameters
+// of its name (a held trigger is cleared as cMechanim::SetTrigger(name, 0) would clear it).
+//
 // A test that found no holding edge and changed nothing is not repeated while the entity's
 // state, its parameters (their stamp) and its graph's edges, conditions and parameter types
-// and names stay as they were: it would find the same.
+// and names stay as they were: it would find the same. Nor is it for another machine at rest
+// in the same state of the same graph with the same parameter values, once a test of that
+// state met no fault in the graph's data (faults are reported for every machine).
 //
 // The records a switch needs (the state's, its sprite sheet, texture and clip) are found by
 // name once per graph state and kept while the names and the managers' generations stay the
@@ -100,13 +107,61 @@ private:
     // Through the kept records of bindings when given (the update's switches), else by name.
     struct ResolvedState;
     void ApplyState(Entity entity, cMechanim& mechanim, ResolvedState* bindings);
+    // A graph's edges and conditions laid out for the transition test, rebuilt when its
+    // generation changes: per node its outgoing edges, per edge its conditions with their
+    // types and comparisons resolved, and per parameter the earlier ones of its name.
+    struct PreparedCondition
+    {
+        // Most conditions hold when a key made of the value's bits lies in [low, low + span].
+        std::int64_t low = 0;
+        std::uint64_t span = 0;
+        std::uint32_t parameter = 0; // position in the parameter list
+        std::uint32_t mask = 0;      // the value bits of an unsigned key (a float's bits)
+        std::uint8_t kind = 0;
+        std::uint8_t type = 0;     // the parameter type it needs
+        std::uint8_t typeMask = 0; // 0 when any type will do
+    };
+    struct PreparedEdge
+    {
+        std::uint32_t edge = 0;
+        std::uint32_t firstCondition = 0;
+        std::uint32_t conditionCount = 0;
+        bool hasConditions = false; // the graph has a condition list for it
+    };
+    struct PreparedGraph
+    {
+        std::vector<std::uint32_t> nodeStart; // per node id, into outgoing; one past the last
+        std::vector<PreparedEdge> outgoing;   // grouped by from id, in edge order
+        std::vector<PreparedEdge> unindexed;  // edges whose from id is too large for nodeStart
+        std::vector<std::uint32_t> unindexedFrom;
+        std::vector<PreparedCondition> conditions;
+        std::vector<std::uint32_t> namesakeStart; // per parameter name, into namesakes
+        std::vector<std::uint32_t> namesakes;     // earlier positions with the same name
+    };
+    static void Prepare(const AnimationGraph& graph, PreparedGraph& prepared);
+    // What testing a condition needs that depends on the graph alone (its declared type).
+    static void PrepareCondition(std::int32_t declared, const EdgeCondition& condition, PreparedCondition& prepared);
+    static void PrepareTest(std::int32_t declared, const EdgeCondition& condition, PreparedCondition& prepared);
+    static bool ConditionHolds(const PreparedCondition& condition, const MechanimParameter& parameter, bool& typeError);
+    // The key comparison of a condition of kind KEY_UNSIGNED (0) or KEY_SIGNED (1).
+    static bool KeyHolds(const PreparedCondition& c, const MechanimParameter& parameter)
+    {
+        const std::int64_t key = c.kind != 0 ? static_cast<std::int64_t>(parameter.GetInt())
+                                             : static_cast<std::int64_t>(parameter.value & c.mask);
+        return static_cast<std::uint64_t>(key - c.low) <= c.span;
+    }
     // Whether every condition of the edge holds; trigger parameters held on join _triggers.
-    bool EdgeHolds(Entity entity, cMechanim& mechanim, std::size_t edge);
+    // The first 64 parameter positions join triggers as bits, later ones _triggers.
+    bool EdgeHolds(Entity entity, cMechanim& mechanim, const PreparedGraph& prepared, const PreparedEdge& edge,
+                   std::uint64_t& triggers);
+    // Clears the held triggers as cMechanim::SetTrigger(name, 0) would, by the prepared names.
+    void ConsumeTriggers(cMechanim& mechanim, const PreparedGraph& prepared, std::uint64_t triggers);
+    void ConsumeTrigger(cMechanim& mechanim, const PreparedGraph& prepared, std::size_t position);
     // The timing of edge from the list of the state being left (or of the any-state record
     // first), falling back to the other record when the list is too short; false (with a line)
     // when neither has it, and the transition is not taken.
-    bool Timing(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list, std::size_t edge,
-                bool anyStateFirst, float& out);
+    template <std::vector<float> AnimState::*list>
+    bool Timing(Entity entity, const cMechanim& mechanim, std::size_t edge, bool anyStateFirst, float& out);
     // The rest of Timing, when the first record has no timing for the edge.
     bool FallbackTiming(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list, std::size_t edge,
                         bool anyStateFirst, float& out);
@@ -120,6 +175,16 @@ private:
         std::uint64_t parameterStamp = 0;
         std::uint32_t stateIndex = 0;
         bool valid = false;
+    };
+    // The parameter values of a state's latest transition test that found nothing, took no
+    // fault path and changed nothing: a machine at rest in that state with the same values
+    // would find the same, whichever machine it is.
+    static constexpr std::size_t QUIET_VALUES = 8;
+    struct QuietValues
+    {
+        std::uint64_t generation = 0; // of the graph's contents; 0 for none
+        std::size_t count = 0;
+        std::array<MechanimParameter, QUIET_VALUES> values{};
     };
     // A graph state's record and what applying it found.
     struct ResolvedState
@@ -143,7 +208,16 @@ private:
         std::uint64_t generation = 0;
         std::uint64_t checkedAt = 0; // update count
         std::vector<ResolvedState> states; // by state index
+        PreparedGraph prepared;
+        std::vector<QuietValues> quietValues; // by state index
     };
+    // The graph's entry; after GenerationOf for it this update, without a search.
+    WatchedGraph& WatchedOf(const AnimationGraph& graph)
+    {
+        if (_lastWatched < _watched.size() && _watched[_lastWatched].graph == &graph)
+            return _watched[_lastWatched];
+        return _watched[WatchIndex(graph)];
+    }
     // The position of the graph's entry in _watched, made when there is none.
     std::size_t WatchIndex(const AnimationGraph& graph);
     // The graph's state at index (one of its states), its record ("<name>.animstate", null when
@@ -153,6 +227,8 @@ private:
     ResolvedState& BindingsOf(const cMechanim& mechanim);
     static AnimMetaDataType* ClipOf(const std::string& name, ResolvedState& bindings);
     bool StillQuiet(Entity entity, cMechanim& mechanim);
+    bool FoundQuietBefore(const WatchedGraph& watched, const cMechanim& mechanim);
+    void KeepQuietValues(WatchedGraph& watched, const cMechanim& mechanim);
     // A number that changes whenever the graph's edges, conditions or parameters do.
     std::uint64_t GenerationOf(const AnimationGraph& graph)
     {
@@ -166,9 +242,10 @@ private:
     World* _world = nullptr;
     Storages _storages;
     std::array<std::uint16_t, MAX_ENTITIES> _reported{};
-    std::vector<std::int64_t> _edges;      // scratch for a graph whose edge index is out of date
+    std::vector<PreparedEdge> _scanned;    // scratch for a node id too large to index
     std::vector<std::int64_t> _candidates; // edges that passed, in order found
-    std::vector<std::size_t> _triggers;    // graph parameter positions to consume
+    std::vector<std::size_t> _triggers;    // graph parameter positions from 64 on to consume
+    bool _edgeFault = false;               // the current test met a fault in an edge's data
     std::array<QuietTest, MAX_ENTITIES> _quiet{};
     std::vector<WatchedGraph> _watched;
     ResolvedState _looseBindings; // for a machine whose state is no state of its graph
