@@ -315,6 +315,44 @@ TEST_F(StateMachine, TriggerWithoutANameInTheGraphIsNotConsumed)
     *graph = saved;
 }
 
+// The system consumes a held trigger through the names it prepared per graph, not through
+// SetTrigger: it must clear what SetTrigger(its name, 0) clears, the first trigger of that name,
+// and nothing of another type that shares the name.
+TEST_F(StateMachine, AHeldTriggerIsClearedAsSetTriggerOfItsNameWouldClearIt)
+{
+    AnimationGraph* graph = assets.graphs.GetGraph("Villager.animgraph");
+    const AnimationGraph saved = *graph;
+    {
+        SCOPED_TRACE("an earlier bool of the same name");
+        const Entity e = Make();
+        EXPECT_EQ(Tick(e), "Idle");
+        graph->parameterNames[1] = "Walking"; // the trigger, after the bool "Walking"
+        Machine(e).SetTrigger("Walking", 2);
+        ASSERT_EQ(Machine(e).parameters[1].GetTrigger(), 2);
+        EXPECT_EQ(Tick(e), "Wave");
+        EXPECT_EQ(Machine(e).parameters[1].GetTrigger(), 0);
+        EXPECT_EQ(Machine(e).parameters[0].type, MECHANIM_BOOL) << "the bool is no trigger to clear";
+        EXPECT_EQ(Machine(e).parameters[0].value, 0u);
+        world().DestroyEntity(e, false);
+    }
+    *graph = saved;
+    {
+        SCOPED_TRACE("an earlier trigger of the same name");
+        graph->parameterTypes[0] = MECHANIM_TRIGGER;
+        graph->parameterNames[0] = "Wave";
+        const Entity e = Make();
+        EXPECT_EQ(Tick(e), "Idle");
+        MechanimParameter set;
+        set.SetTrigger(2);
+        Machine(e).parameters.Set(1, set); // the second "Wave", which SetTrigger never reaches
+        EXPECT_EQ(Tick(e), "Wave");
+        EXPECT_EQ(Machine(e).parameters[0].GetTrigger(), 0);
+        EXPECT_EQ(Machine(e).parameters[1].GetTrigger(), 2) << "SetTrigger(\"Wave\", 0) clears the first only";
+        world().DestroyEntity(e, false);
+    }
+    *graph = saved;
+}
+
 TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
 {
     struct Case

@@ -40,12 +40,7 @@ public:
 
         const_iterator& operator++()
         {
-            const std::vector<Entity>& items = _set->_items;
-            // The common case: nothing changed at or before this place since it was reached.
-            if (_index < items.size() && items[_index] == _id)
-                ++_index;
-            else
-                _index = _set->IndexAbove(_id);
+            _index = _set->IndexAfter(_index, _id);
             Settle();
             return *this;
         }
@@ -172,7 +167,7 @@ public:
         {
             const Entity entity = _items[index];
             visit(entity);
-            index = index < _items.size() && _items[index] == entity ? index + 1 : IndexAbove(entity);
+            index = IndexAfter(index, entity);
         }
     }
 
@@ -205,6 +200,12 @@ private:
     std::size_t IndexAbove(Entity entity) const
     {
         return static_cast<std::size_t>(std::upper_bound(_items.begin(), _items.end(), entity) - _items.begin());
+    }
+    // The index to step to from entity, reached at index: the next one in the common case
+    // (nothing changed at or before index since), else the first member above entity.
+    std::size_t IndexAfter(std::size_t index, Entity entity) const
+    {
+        return index < _items.size() && _items[index] == entity ? index + 1 : IndexAbove(entity);
     }
 
     static constexpr std::size_t END = static_cast<std::size_t>(-1);

@@ -6,7 +6,6 @@
 
 #include <rttr/registration>
 
-#include <algorithm>
 #include <atomic>
 
 namespace
