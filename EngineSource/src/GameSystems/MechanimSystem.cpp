@@ -746,10 +746,10 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
         leftAt = node;
         const PreparedEdge* outgoing = nullptr;
         const PreparedEdge* outgoingEnd = nullptr;
-        if (node + 1 < prepared.nodeStart.size())
+        if (static_cast<std::size_t>(node) + 1 < prepared.nodeStart.size())
         {
             outgoing = prepared.outgoing.data() + prepared.nodeStart[node];
-            outgoingEnd = prepared.outgoing.data() + prepared.nodeStart[node + 1];
+            outgoingEnd = prepared.outgoing.data() + prepared.nodeStart[static_cast<std::size_t>(node) + 1];
         }
         else if (!prepared.unindexed.empty())
         {
