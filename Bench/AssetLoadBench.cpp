@@ -124,13 +124,26 @@ namespace
         return window->ready ? window : nullptr;
     }
 
-    // CPU time of every thread of the process so far, in milliseconds: taken over the timed part
-    // it shows what a load costs in all, a figure the machine's load barely moves.
-    double ProcessCpuMs()
+    double ClockUs(clockid_t clock)
     {
         timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+        clock_gettime(clock, &now);
+        return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+    }
+
+    // CPU time of every thread of the process so far, in milliseconds: taken over the timed part
+    // it shows what a load costs in all, a figure the machine's load barely moves.
+    double ProcessCpuMs() { return ClockUs(CLOCK_PROCESS_CPUTIME_ID) / 1e3; }
+
+    // The scanned entries of the generated JSON tree, as the loader has them once its scan is done.
+    std::vector<FileInfo> JsonTreeEntries() { return ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree(); }
+
+    // Every thread of the group, joined in order as the loader joins them.
+    void JoinAll(Platform::ThreadGroup& group, std::size_t count)
+    {
+        std::string error;
+        for (std::size_t i = 0; i < count; ++i)
+            group.Join(i, error);
     }
 
     // The workers argument; 0 stands for the machine's default worker count.
@@ -224,7 +237,7 @@ namespace
     {
         TestSupport::HeadlessCore ecs;
         const std::uint64_t workers = WorkersArg(state);
-        const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
+        const std::vector<FileInfo> entries = JsonTreeEntries();
         double cpuMs = 0;
         for (auto _ : state)
         {
@@ -239,9 +252,7 @@ namespace
             {
                 Platform::ThreadGroup group;
                 group.Start(tasks.size(), [&tasks](std::size_t i) { LoadAssetEntries(tasks[i]); });
-                std::string error;
-                for (std::size_t i = 0; i < tasks.size(); ++i)
-                    group.Join(i, error);
+                JoinAll(group, tasks.size());
             }
             cpuMs += ProcessCpuMs() - cpuBefore;
             state.PauseTiming();
@@ -258,7 +269,7 @@ namespace
     {
         TestSupport::HeadlessCore ecs;
         const std::uint64_t workers = WorkersArg(state);
-        const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
+        const std::vector<FileInfo> entries = JsonTreeEntries();
         double cpuMs = 0;
         for (auto _ : state)
         {
@@ -280,9 +291,7 @@ namespace
 
                 const double cpuBefore = ProcessCpuMs();
                 round.gate.unlock();
-                std::string error;
-                for (std::size_t i = 0; i < tasks.size(); ++i)
-                    group.Join(i, error);
+                JoinAll(group, tasks.size());
                 cpuMs += ProcessCpuMs() - cpuBefore;
                 state.PauseTiming();
             }
@@ -319,20 +328,6 @@ namespace
 
 namespace
 {
-    double MonotonicUs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
-    }
-
-    double ThreadCpuUs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
-    }
-
     // Explains the workers' part: the same round as BM_AssetWorkersJson, with when the first and
     // the last worker started, when the last one finished and when the last join returned (from
     // the group's start, microseconds), and the workers' own CPU time added up.
@@ -340,7 +335,7 @@ namespace
     {
         TestSupport::HeadlessCore ecs;
         const std::uint64_t workers = WorkersArg(state);
-        const std::vector<FileInfo> entries = ResourceFileinfoManager(JsonTree().Root()).ScanAssetTree();
+        const std::vector<FileInfo> entries = JsonTreeEntries();
         double firstStart = 0, lastStart = 0, lastEnd = 0, joined = 0, workerCpu = 0;
         for (auto _ : state)
         {
@@ -350,19 +345,17 @@ namespace
             std::vector<double> starts(workers), ends(workers), cpu(workers);
             state.ResumeTiming();
 
-            const double begin = MonotonicUs();
+            const double begin = ClockUs(CLOCK_MONOTONIC);
             Platform::ThreadGroup group;
             group.Start(tasks.size(), [&](std::size_t i) {
-                starts[i] = MonotonicUs();
-                const double cpuBefore = ThreadCpuUs();
+                starts[i] = ClockUs(CLOCK_MONOTONIC);
+                const double cpuBefore = ClockUs(CLOCK_THREAD_CPUTIME_ID);
                 LoadAssetEntries(tasks[i]);
-                cpu[i] = ThreadCpuUs() - cpuBefore;
-                ends[i] = MonotonicUs();
+                cpu[i] = ClockUs(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
+                ends[i] = ClockUs(CLOCK_MONOTONIC);
             });
-            std::string error;
-            for (std::size_t i = 0; i < tasks.size(); ++i)
-                group.Join(i, error);
-            const double end = MonotonicUs();
+            JoinAll(group, tasks.size());
+            const double end = ClockUs(CLOCK_MONOTONIC);
 
             state.PauseTiming();
             firstStart += *std::min_element(starts.begin(), starts.end()) - begin;
@@ -404,9 +397,7 @@ namespace
                         value = value * 6364136223846793005ull + step;
                 sink.fetch_add(value, std::memory_order_relaxed);
             });
-            std::string error;
-            for (std::size_t i = 0; i < workers; ++i)
-                group.Join(i, error);
+            JoinAll(group, workers);
         }
         benchmark::DoNotOptimize(sink.load());
         state.counters["workers"] = static_cast<double>(workers);

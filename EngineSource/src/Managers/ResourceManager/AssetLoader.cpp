@@ -156,9 +156,10 @@ std::size_t AssetClaimCount(std::size_t entryCount)
 std::size_t AssetRunOfClaim(std::size_t claim, std::size_t entryCount)
 {
     const std::size_t runs = AssetRunCount(entryCount);
-    if (claim >= AssetClaimCount(entryCount))
+    const std::size_t claims = AssetClaimCount(entryCount);
+    if (claim >= claims)
         return runs;
-    const std::size_t perStretch = AssetClaimCount(entryCount) / ASSET_CLAIM_STRETCHES;
+    const std::size_t perStretch = claims / ASSET_CLAIM_STRETCHES;
     const std::size_t run = (claim % ASSET_CLAIM_STRETCHES) * perStretch + claim / ASSET_CLAIM_STRETCHES;
     return std::min(run, runs);
 }
