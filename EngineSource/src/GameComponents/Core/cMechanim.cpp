@@ -17,12 +17,28 @@ namespace
     }
 
     std::atomic<std::uint64_t> lastStamp{0};
+
+    // Unique across threads: each thread takes its stamps from blocks of its own, so a change
+    // does not wait on the atomic counter (a full barrier) every time.
+    std::uint64_t NextStamp()
+    {
+        constexpr std::uint64_t BLOCK = 4096;
+        thread_local std::uint64_t next = 0;
+        thread_local std::uint64_t blockEnd = 0;
+        if (next == blockEnd)
+        {
+            next = lastStamp.fetch_add(BLOCK, std::memory_order_relaxed) + 1; // never 0
+            blockEnd = next + BLOCK;
+        }
+        return next++;
+    }
 }
 
 void MechanimParameterList::Assign(std::vector<MechanimParameter> values)
 {
     _values = std::move(values);
-    _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    _stamp = NextStamp();
+    _wake.Wake();
 }
 
 void MechanimParameterList::Set(std::size_t index, const MechanimParameter& parameter)
@@ -33,7 +49,8 @@ void MechanimParameterList::Set(std::size_t index, const MechanimParameter& para
     if (held.value == parameter.value && held.type == parameter.type)
         return;
     held = parameter;
-    _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    _stamp = NextStamp();
+    _wake.Wake();
 }
 
 std::string MechanimStateFileName(const std::string& stateName) { return stateName + ".animstate"; }
@@ -58,6 +75,7 @@ void cMechanim::SetStateByIndex(std::uint32_t index)
     currentStateIndex = index;
     currentStateName = graph->stateNames[index];
     currentState = FindState(currentStateName);
+    parameters.NoteChange();
 }
 
 void cMechanim::SetMechanimStateName(std::string name)
@@ -75,6 +93,7 @@ void cMechanim::SetMechanimStateName(std::string name)
         currentStateIndex = i;
         currentStateName = std::move(name);
         currentState = FindState(currentStateName);
+        parameters.NoteChange();
         return;
     }
 }
@@ -88,6 +107,7 @@ void cMechanim::SetAnimationGraph(std::string name)
     isSetUp = false;
     animGraphName = std::move(name);
     graph = found;
+    parameters.NoteChange();
 }
 
 template <>
@@ -110,6 +130,8 @@ bool Deserialize<cMechanim>(cMechanim& mechanim, const std::string& prefix)
     ReadString(prefix, "Curr Anim State Name", mechanim.currentStateName);
     ReadUint(prefix, "Curr Anim State Index", mechanim.currentStateIndex);
     ReadString(prefix, "Anim Graph Name", mechanim.animGraphName);
+    // Read into a running machine too (the editor's live changes).
+    mechanim.parameters.NoteChange();
     return true;
 }
 
