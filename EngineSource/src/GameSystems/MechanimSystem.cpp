@@ -727,6 +727,20 @@ bool MechanimSystem::MustVisitAll(bool firstPausedUpdate)
     return all;
 }
 
+namespace
+{
+    // The first marked id from at on, looking one word ahead; end when none is there.
+    Entity MarkedFrom(const std::uint8_t* marks, std::size_t at, std::size_t end)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, marks + at, sizeof word);
+        if (word == 0)
+            return static_cast<Entity>(end);
+        const std::size_t found = at + static_cast<unsigned>(__builtin_ctzll(word)) / 8;
+        return static_cast<Entity>(found < end ? found : end);
+    }
+}
+
 void MechanimSystem::VisitMarked(Storage<cMechanim>* machines, bool firstPausedUpdate, float frameTime)
 {
     const std::uint8_t* marks = _marks->data();
@@ -749,18 +763,25 @@ void MechanimSystem::VisitMarked(Storage<cMechanim>* machines, bool firstPausedU
         if (entity >= end)
             break;
         cMechanim* mechanim = Find(machines, entity);
-        // Machines at rest leave gaps the hardware does not fetch across: the next marked
-        // machine (as the marks stand now) is fetched while this one is visited.
-        std::memcpy(&word, marks + entity + 1, sizeof word);
-        if (word != 0)
+        // Machines at rest leave gaps the hardware does not fetch across: while this one is
+        // visited, the next marked machine's parameters and timers are fetched (its component
+        // was, during the previous visit), and the component of the one after it.
+        const Entity next = MarkedFrom(marks, entity + 1, end);
+        if (next != end)
         {
-            const Entity next = static_cast<Entity>(entity + 1 + static_cast<unsigned>(__builtin_ctzll(word)) / 8);
-            if (next < end)
-                if (const cMechanim* ahead = Find(machines, next))
+            if (const cMechanim* ahead = Find(machines, next))
+            {
+                __builtin_prefetch(ahead->parameters._values.data());
+                if (ahead->currentStateIndex < ahead->stateTimers.size())
+                    __builtin_prefetch(ahead->stateTimers.data() + ahead->currentStateIndex);
+            }
+            const Entity afterNext = MarkedFrom(marks, next + 1, end);
+            if (afterNext != end)
+                if (const cMechanim* ahead = Find(machines, afterNext))
                 {
                     __builtin_prefetch(ahead);
                     __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-                    __builtin_prefetch(&_quiet[next]);
+                    __builtin_prefetch(&_quiet[afterNext]);
                 }
         }
         if (entities.count(entity) != 0)
@@ -994,4 +1015,11 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     entered.elapsed = 0.0f;
     entered.delayCountdown = 0.0f;
     ApplyState(entity, mechanim, &entering);
+    // Applied and settled in a state whose test with these values found nothing: the next
+    // update's test would stop at FoundQuietBefore, so it is done now and the machine rests.
+    // (Kept values are only ever those of a test that found nothing and met no fault, so the
+    // answer holds while the graph's generation does.)
+    if (tracked && mechanim.currentState != nullptr && entered.pendingEdge == -1 && entered.entryTimer <= 0.0f &&
+        FoundQuietBefore(watched, mechanim))
+        _quiet[entity] = {mechanim.graph, watched.generation, mechanim.parameters.Stamp(), mechanim.currentStateIndex, true};
 }

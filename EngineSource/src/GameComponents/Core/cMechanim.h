@@ -164,6 +164,13 @@ public:
     AnimationGraph* graph = nullptr;       // owned by the graph manager
     AnimState* currentState = nullptr;     // owned by the state manager
     MechanimParameterList parameters; // parallel to the graph's parameter names
+
+private:
+    // Run-time, per state index of the graph; not saved. Here, since a visit reads it with the
+    // fields above.
+    std::vector<MechanimStateTimers> stateTimers;
+
+public:
     AnimState* anyState = nullptr;         // the graph's "Any State_<stem>.animstate" record
     std::string currentStateName = " ";
     std::string animGraphName = " ";
@@ -194,9 +201,6 @@ private:
         return stateTimers[stateIndex];
     }
     MechanimStateTimers& CurrentTimers() { return TimersOf(currentStateIndex); }
-
-    // Run-time, per state index of the graph; not saved.
-    std::vector<MechanimStateTimers> stateTimers;
 };
 
 // "<state>.animstate".
