@@ -17,27 +17,12 @@ namespace
     }
 
     std::atomic<std::uint64_t> lastStamp{0};
-
-    // Unique across threads: each thread takes its stamps from blocks of its own, so a change
-    // does not wait on the atomic counter (a full barrier) every time.
-    std::uint64_t NextStamp()
-    {
-        constexpr std::uint64_t BLOCK = 4096;
-        thread_local std::uint64_t next = 0;
-        thread_local std::uint64_t blockEnd = 0;
-        if (next == blockEnd)
-        {
-            next = lastStamp.fetch_add(BLOCK, std::memory_order_relaxed) + 1; // never 0
-            blockEnd = next + BLOCK;
-        }
-        return next++;
-    }
 }
 
 void MechanimParameterList::Assign(std::vector<MechanimParameter> values)
 {
     _values = std::move(values);
-    _stamp = NextStamp();
+    _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
     _wake.Wake();
 }
 
@@ -49,7 +34,7 @@ void MechanimParameterList::Set(std::size_t index, const MechanimParameter& para
     if (held.value == parameter.value && held.type == parameter.type)
         return;
     held = parameter;
-    _stamp = NextStamp();
+    _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
     _wake.Wake();
 }
 
