@@ -684,10 +684,12 @@ void MechanimSystem::Visit(Entity entity, cMechanim* mechanim, bool firstPausedU
     {
         UpdateEntity(entity, *mechanim, frameTime);
         // At rest only when the test it ran left it so.
-        if (!mechanim->isSetUp || mechanim->graph == nullptr || mechanim->currentState == nullptr ||
-            !StillQuiet(entity, *mechanim))
+        if (mechanim->graph == nullptr || mechanim->currentState == nullptr || !StillQuiet(entity, *mechanim))
             return;
     }
+    // A set-up that failed is tried again every update.
+    if (!mechanim->isSetUp)
+        return;
     // StillQuiet answered for the entity's own record, so the entity is tracked.
     MechanimWakeLink& link = mechanim->parameters._wake;
     if (link._marks != _marks || link._entity != entity)

@@ -28,7 +28,9 @@
 // contents (the graphs with machines at rest are compared every update), a component of the
 // storage stored, removed, replaced or read, a change of the graph manager's table, or the
 // first paused update. Those last ones make the update visit every machine, as the pass
-// before any rest did; the others only the woken.
+// before any rest did; the others only the woken. A machine that switches into a state where
+// another's test with the same values found nothing rests from the switch on, as the next
+// update's test would have found.
 //
 // The records a switch needs (the state's, its sprite sheet, texture and clip) are found by
 // name once per graph state and kept while the names and the managers' generations stay the
