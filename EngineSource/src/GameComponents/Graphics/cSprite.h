@@ -49,15 +49,14 @@ public:
     void SetFrameNum(std::uint32_t index);
     bool ToggleRawOrSprite(bool toggle);
 
-    // First, together: what clip stepping reads and writes for every entity and frame.
-    SpriteMetaData* SpriteMeta = nullptr; // owned by the sprite metadata manager
+    MathLib::Vector4D SpriteColor{1.0f, 1.0f, 1.0f, 1.0f};
     MathLib::Vector2D MinUV{0.0f, 0.0f};
     MathLib::Vector2D MaxUV{1.0f, 1.0f};
-    std::uint32_t FrameNum = 0;
-    MathLib::Vector4D SpriteColor{1.0f, 1.0f, 1.0f, 1.0f};
     MathLib::Vector2D SpriteOffset;
+    std::uint32_t FrameNum = 0;
     std::string TextureName = " ";
     std::string SpriteMetaName = " ";
+    SpriteMetaData* SpriteMeta = nullptr; // owned by the sprite metadata manager
     bool RawOrSprite = false;
     std::int32_t savedLayer = 0; // kept by the room camera to restore a changed layer
 
