@@ -729,20 +729,6 @@ bool MechanimSystem::MustVisitAll(bool firstPausedUpdate)
     return all;
 }
 
-namespace
-{
-    // The first marked id from at on, looking one word ahead; end when none is there.
-    Entity MarkedFrom(const std::uint8_t* marks, std::size_t at, std::size_t end)
-    {
-        std::uint64_t word = 0;
-        std::memcpy(&word, marks + at, sizeof word);
-        if (word == 0)
-            return static_cast<Entity>(end);
-        const std::size_t found = at + static_cast<unsigned>(__builtin_ctzll(word)) / 8;
-        return static_cast<Entity>(found < end ? found : end);
-    }
-}
-
 void MechanimSystem::VisitMarked(Storage<cMechanim>* machines, bool firstPausedUpdate, float frameTime)
 {
     const std::uint8_t* marks = _marks->data();
@@ -764,30 +750,8 @@ void MechanimSystem::VisitMarked(Storage<cMechanim>* machines, bool firstPausedU
         const Entity entity = static_cast<Entity>(at + static_cast<unsigned>(__builtin_ctzll(word)) / 8);
         if (entity >= end)
             break;
-        cMechanim* mechanim = Find(machines, entity);
-        // Machines at rest leave gaps the hardware does not fetch across: while this one is
-        // visited, the next marked machine's parameters and timers are fetched (its component
-        // was, during the previous visit), and the component of the one after it.
-        const Entity next = MarkedFrom(marks, entity + 1, end);
-        if (next != end)
-        {
-            if (const cMechanim* ahead = Find(machines, next))
-            {
-                __builtin_prefetch(ahead->parameters._values.data());
-                if (ahead->currentStateIndex < ahead->stateTimers.size())
-                    __builtin_prefetch(ahead->stateTimers.data() + ahead->currentStateIndex);
-            }
-            const Entity afterNext = MarkedFrom(marks, next + 1, end);
-            if (afterNext != end)
-                if (const cMechanim* ahead = Find(machines, afterNext))
-                {
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-                    __builtin_prefetch(&_quiet[afterNext]);
-                }
-        }
         if (entities.count(entity) != 0)
-            Visit(entity, mechanim, firstPausedUpdate, frameTime);
+            Visit(entity, Find(machines, entity), firstPausedUpdate, frameTime);
         else
             (*_marks)[entity] = 0;
         at = static_cast<std::size_t>(entity) + 1;
