@@ -158,6 +158,21 @@ TEST_F(ClipPlayback, ComponentOperationsBindClipsByNameOnly)
     EXPECT_EQ(CountLines(printed, "[AnimationSystem]"), 1) << printed;
 }
 
+TEST_F(ClipPlayback, BindingAClipTakesItsWholeNameWhateverItsLength)
+{
+    assets.AddClip("Other.anim", THREE_FRAMES); // as long as "Three.anim"
+    const Entity e = Make("Three.sprite", "Three.anim");
+    cAnimation& anim = Anim(e);
+    for (const char* name : {"Other.anim", "NoIndex.anim", "Three.anim", "Other.anim"})
+    {
+        anim.SetAnimation(name);
+        EXPECT_EQ(anim.animationDataName, name);
+        EXPECT_EQ(anim.clip, assets.clips.GetAnimation(name));
+    }
+    anim.BindClip(anim.animationDataName, *anim.clip);
+    EXPECT_EQ(anim.animationDataName, "Other.anim") << "its own name passed back";
+}
+
 TEST_F(ClipPlayback, BadFramesStopOnlyThatEntityWithOneLine)
 {
     struct Case

@@ -13,7 +13,9 @@
 #include "GameComponents/Core/cMechanim.h"
 #include "GameComponents/Core/cTimeline.h"
 #include "GameComponents/Graphics/cSprite.h"
+#include "Serialization/Serializer.h"
 #include "Support/AnimationFixtures.h"
+#include "Support/ComponentJsonText.h"
 #include "Support/OutputLines.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -355,30 +358,67 @@ TEST_F(StateMachine, AHeldTriggerIsClearedAsSetTriggerOfItsNameWouldClearIt)
 
 TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
 {
+    AnimationGraph* graph = assets.graphs.GetGraph("Villager.animgraph");
+    // Walk, written as code outside the machine's setters would; Walk with "Walking" false goes
+    // back to Idle.
+    const auto toWalkDirectly = [this](cMechanim& m) {
+        m.currentStateIndex = 2;
+        m.currentStateName = "Walk";
+        m.currentState = assets.states.GetState("Walk.animstate");
+    };
     struct Case
     {
         const char* name;
-        void (*change)(cMechanim&, AnimationGraph&);
+        std::function<void(Entity)> change;
         const char* expectedState; // within 8 updates after the change; Idle rests on all of them
     };
     const Case cases[] = {
-        {"condition value edited in place", [](cMechanim&, AnimationGraph& g) { g.edgeConditions[3][2].SetInt(0); }, "Talk"},
-        {"comparator edited in place", [](cMechanim&, AnimationGraph& g) { g.edgeConditions[0][0].comparator = 5; }, "Walk"},
+        {"condition value edited in place", [graph](Entity) { graph->edgeConditions[3][2].SetInt(0); }, "Talk"},
+        {"comparator edited in place", [graph](Entity) { graph->edgeConditions[0][0].comparator = 5; }, "Walk"},
         {"edge added by the editor",
-         [](cMechanim&, AnimationGraph& g) {
-             g.graph.AddEdge(1, 4);
-             g.edgeConditions.push_back(g.edgeConditions[0]);
-             g.edgeConditions.back()[0].comparator = 5;
+         [graph](Entity) {
+             graph->graph.AddEdge(1, 4);
+             graph->edgeConditions.push_back(graph->edgeConditions[0]);
+             graph->edgeConditions.back()[0].comparator = 5;
          },
          "Wave"},
-        {"state set from outside", [](cMechanim& m, AnimationGraph&) { m.SetStateByIndex(3); }, "Idle"},
-        {"parameter set", [](cMechanim& m, AnimationGraph&) { m.SetInt("Mood", 2); }, "Talk"},
-        {"trigger set", [](cMechanim& m, AnimationGraph&) { m.SetTrigger("Wave", 1); }, "Wave"},
+        {"state set from outside", [this](Entity e) { Machine(e).SetStateByIndex(3); }, "Idle"},
+        {"state set by name", [this](Entity e) { Machine(e).SetMechanimStateName("Walk"); }, "Idle"},
+        {"parameter set", [this](Entity e) { Machine(e).SetInt("Mood", 2); }, "Talk"},
+        {"trigger set", [this](Entity e) { Machine(e).SetTrigger("Wave", 1); }, "Wave"},
+        {"parameter set on the list",
+         [this](Entity e) {
+             MechanimParameter walking;
+             walking.SetBool(true);
+             Machine(e).parameters.Set(0, walking);
+         },
+         "Walk"},
+        {"copy stored over the component",
+         [&, this](Entity e) {
+             cMechanim copy = Machine(e);
+             toWalkDirectly(copy);
+             world().GetComponentManager().GetTypedStorage<cMechanim>()->CopyData(e, copy);
+         },
+         "Idle"},
+        {"copy assigned to the component",
+         [&, this](Entity e) {
+             cMechanim copy = Machine(e);
+             toWalkDirectly(copy);
+             Machine(e) = copy;
+         },
+         "Idle"},
+        {"JSON read into the component",
+         [this](Entity e) {
+             const auto lock = Serializer::LockShared();
+             TestSupport::LoadJsonText("{\"M\":{\"Curr Anim State Name\":\"Walk\",\"Curr Anim State Index\":2}}");
+             Deserialize<cMechanim>(Machine(e), "/M");
+             Machine(e).currentState = assets.states.GetState("Walk.animstate"); // as a set-up finds it
+         },
+         "Idle"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AnimationGraph* graph = assets.graphs.GetGraph("Villager.animgraph");
         const AnimationGraph saved = *graph;
         AnimState& idle = *assets.states.GetState("Idle.animstate");
         const AnimState savedIdle = idle;
@@ -392,7 +432,7 @@ TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
         Machine(e).SetBool("Walking", false); // the value it holds: still at rest
         Machine(e).SetFloat("Speed", 0.75f);  // read by Talk's edge only
         ASSERT_EQ(Tick(e), "Idle");
-        c.change(Machine(e), *graph);
+        c.change(e);
         std::string state;
         for (int i = 0; i < 8 && state != c.expectedState; ++i)
             state = Tick(e);
@@ -402,6 +442,15 @@ TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
         idle = savedIdle;
         world().DestroyEntity(e, false);
     }
+
+    // A graph given again starts the machine over at the next update.
+    const Entity e = Make();
+    Tick(e);
+    Tick(e);
+    Machine(e).SetAnimationGraph("Villager.animgraph");
+    ASSERT_FALSE(Machine(e).isSetUp);
+    Tick(e);
+    EXPECT_TRUE(Machine(e).isSetUp);
 }
 
 namespace

@@ -388,6 +388,16 @@ TEST(SpriteAndLabel, SettersClampPackAndKeepFlags)
     sprite.SetMaxUV(Vector2D(0.5f, 1.0f));
     ExpectVec2(sprite.textureUVs[1], 0.25f, 1.0f);
     ExpectVec2(sprite.textureUVs[3], 0.5f, 0.5f);
+    // A corner list of another length is rebuilt as the quad's four corners.
+    for (const std::size_t length : {std::size_t{0}, std::size_t{6}})
+    {
+        sprite.textureUVs.assign(length, Vector2D(9.0f, 9.0f));
+        sprite.SetMaxUV(Vector2D(0.75f, 1.0f));
+        ASSERT_EQ(sprite.textureUVs.size(), 4u) << length;
+        ExpectVec2(sprite.textureUVs[0], 0.25f, 0.5f);
+        ExpectVec2(sprite.textureUVs[2], 0.75f, 1.0f);
+        ExpectVec2(sprite.textureUVs[3], 0.75f, 0.5f);
+    }
     sprite.SetTexture("NoSuchTexture.png");
     EXPECT_EQ(sprite.TextureName, " ") << "an unknown texture changes nothing";
 

@@ -14,6 +14,7 @@
 #include "WinFramework/FrameTimer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -70,6 +71,8 @@ bool MechanimSystem::SetUpEntity(Entity entity)
 {
     if (_world == nullptr)
         return false;
+    if (entity < MAX_ENTITIES)
+        (*_marks)[entity] = 1;
     ReachStorages();
     cMechanim* mechanim = Find(_storages.mechanim, entity);
     return mechanim != nullptr && SetUp(entity, *mechanim);
@@ -652,6 +655,109 @@ bool MechanimSystem::StillQuiet(Entity entity, cMechanim& mechanim)
            quiet.stateIndex == mechanim.currentStateIndex && quiet.generation == generation;
 }
 
+MechanimSystem::MechanimSystem()
+    : _marks(std::make_shared<std::vector<std::uint8_t>>(MAX_ENTITIES + MARK_PADDING, std::uint8_t{1}))
+{
+}
+
+void MechanimSystem::Visit(Entity entity, cMechanim* mechanim, bool firstPausedUpdate, float frameTime)
+{
+    std::vector<std::uint8_t>& marks = *_marks;
+    // The marks cover every id a storage holds a component for.
+    static_assert(MAX_ENTITIES >= WORLD_COMPONENT_CAPACITY, "marks shorter than the storages");
+    if (entity >= MAX_ENTITIES)
+        return;
+    if (mechanim == nullptr)
+    {
+        // A component stored later changes the storage's revision.
+        marks[entity] = 0;
+        return;
+    }
+    if (firstPausedUpdate)
+        mechanim->isSetUp = false;
+    if (!mechanim->isSetUp)
+        SetUp(entity, *mechanim);
+    marks[entity] = 1;
+    if (paused || mechanim->graph == nullptr || mechanim->currentState == nullptr)
+        return;
+    if (!StillQuiet(entity, *mechanim))
+    {
+        UpdateEntity(entity, *mechanim, frameTime);
+        // At rest only when the test it ran left it so.
+        if (mechanim->graph == nullptr || mechanim->currentState == nullptr || !StillQuiet(entity, *mechanim))
+            return;
+    }
+    // A set-up that failed is tried again every update.
+    if (!mechanim->isSetUp)
+        return;
+    // StillQuiet answered for the entity's own record, so the entity is tracked.
+    MechanimWakeLink& link = mechanim->parameters._wake;
+    if (link._marks != _marks || link._entity != entity)
+    {
+        link._marks = _marks;
+        link._entity = entity;
+    }
+    WatchedOf(*mechanim->graph).resting = true;
+    marks[entity] = 0;
+}
+
+bool MechanimSystem::MustVisitAll(bool firstPausedUpdate)
+{
+    bool all = _visitAll || firstPausedUpdate;
+    const std::uint64_t revision = _storages.mechanim != nullptr ? _storages.mechanim->Revision() : 0;
+    AnimGraphResourceManager* graphs = AnimGraphResourceManager::Get();
+    const std::uint64_t table = graphs != nullptr ? graphs->Generation() : 0;
+    if (revision != _storageRevision || table != _graphTable)
+        all = true;
+    _storageRevision = revision;
+    _graphTable = table;
+    // Unchanged table: the graphs of resting machines are still the manager's records.
+    if (!all)
+        for (std::size_t i = 0; i < _watched.size(); ++i)
+        {
+            WatchedGraph& watched = _watched[i];
+            if (!watched.resting)
+                continue;
+            const std::uint64_t before = watched.generation;
+            if (GenerationOf(*watched.graph) != before)
+                all = true;
+        }
+    _visitAll = false;
+    if (all)
+        for (WatchedGraph& watched : _watched)
+            watched.resting = false;
+    return all;
+}
+
+void MechanimSystem::VisitMarked(Storage<cMechanim>* machines, bool firstPausedUpdate, float frameTime)
+{
+    const std::uint8_t* marks = _marks->data();
+    const std::size_t end = _marks->size() - MARK_PADDING;
+    // Each step reads the marks afresh from just past the latest visit, which may have woken
+    // later machines; never the byte it wrote, whose store the load would wait for.
+    for (std::size_t at = 0; at < end && !entities.empty();)
+    {
+        // Visits add and remove members: the pass ends after the highest one as it stands.
+        if (at > entities.data()[entities.size() - 1])
+            break;
+        std::uint64_t word = 0;
+        std::memcpy(&word, marks + at, sizeof word);
+        if (word == 0)
+        {
+            at += sizeof word;
+            continue;
+        }
+        const Entity entity = static_cast<Entity>(at + static_cast<unsigned>(__builtin_ctzll(word)) / 8);
+        if (entity >= end)
+            break;
+        if (entities.count(entity) != 0)
+            Visit(entity, Find(machines, entity), firstPausedUpdate, frameTime);
+        else
+            (*_marks)[entity] = 0;
+        at = static_cast<std::size_t>(entity) + 1;
+    }
+}
+
 void MechanimSystem::Update()
 {
     if (_world != nullptr)
@@ -662,22 +768,21 @@ void MechanimSystem::Update()
         _lastGraph = nullptr;
         // Graphs nobody ran in the last update are compared afresh when they come back.
         _watched.erase(std::remove_if(_watched.begin(), _watched.end(),
-                                      [this](const WatchedGraph& w) { return w.checkedAt + 1 < _updates; }),
+                                      [this](const WatchedGraph& w) {
+                                          // Never with machines at rest (checked every update): were
+                                          // it, nobody would compare their graph.
+                                          if (w.checkedAt + 1 >= _updates)
+                                              return false;
+                                          _visitAll = _visitAll || w.resting;
+                                          return true;
+                                      }),
                        _watched.end());
         const bool firstPausedUpdate = paused && !_lastUpdatePaused.load();
         Storage<cMechanim>* const machines = _storages.mechanim; // read once, not after every call
-        entities.ForEach([&](Entity entity) {
-            cMechanim* mechanim = Find(machines, entity);
-            if (mechanim == nullptr)
-                return;
-            if (firstPausedUpdate)
-                mechanim->isSetUp = false;
-            if (!mechanim->isSetUp)
-                SetUp(entity, *mechanim);
-            if (paused || mechanim->graph == nullptr || mechanim->currentState == nullptr || StillQuiet(entity, *mechanim))
-                return;
-            UpdateEntity(entity, *mechanim, frameTime);
-        });
+        if (MustVisitAll(firstPausedUpdate))
+            entities.ForEach([&](Entity entity) { Visit(entity, Find(machines, entity), firstPausedUpdate, frameTime); });
+        else
+            VisitMarked(machines, firstPausedUpdate, frameTime);
     }
     _lastUpdatePaused.store(paused);
 }
@@ -876,4 +981,11 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     entered.elapsed = 0.0f;
     entered.delayCountdown = 0.0f;
     ApplyState(entity, mechanim, &entering);
+    // Applied and settled in a state whose test with these values found nothing: the next
+    // update's test would stop at FoundQuietBefore, so it is done now and the machine rests.
+    // (Kept values are only ever those of a test that found nothing and met no fault, so the
+    // answer holds while the graph's generation does.)
+    if (tracked && mechanim.currentState != nullptr && entered.pendingEdge == -1 && entered.entryTimer <= 0.0f &&
+        FoundQuietBefore(watched, mechanim))
+        _quiet[entity] = {mechanim.graph, watched.generation, mechanim.parameters.Stamp(), mechanim.currentStateIndex, true};
 }

@@ -22,6 +22,16 @@
 // in the same state of the same graph with the same parameter values, once a test of that
 // state met no fault in the graph's data (faults are reported for every machine).
 //
+// A machine at rest (its test found nothing, and it has no pending edge, no entry timer and no
+// set-up to retry) is not visited at all until something wakes it: a change of its parameters,
+// state or graph through cMechanim (each wakes its entity's mark), a change of its graph's
+// contents (the graphs with machines at rest are compared every update), a component of the
+// storage stored, removed, replaced or read, a change of the graph manager's table, or the
+// first paused update. Those last ones make the update visit every machine, as the pass
+// before any rest did; the others only the woken. A machine that switches into a state where
+// another's test with the same values found nothing rests from the switch on, as the next
+// update's test would have found.
+//
 // The records a switch needs (the state's, its sprite sheet, texture and clip) are found by
 // name once per graph state and kept while the names and the managers' generations stay the
 // same, so edits and reloads are seen at the next switch.
@@ -36,6 +46,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +65,7 @@ public:
     void Render() override {}
     void OnEntityAdded(Entity entity) override { SetUpEntity(entity); }
     void OnEntityRemoved(Entity) override {}
+    MechanimSystem();
 
     // Binds the graph, builds the zeroed parameters, enters the starting state and applies it;
     // false when there is no component, graph or valid starting state (tried again next update).
@@ -166,6 +178,11 @@ private:
     bool FallbackTiming(Entity entity, const cMechanim& mechanim, std::vector<float> AnimState::*list, std::size_t edge,
                         bool anyStateFirst, float& out);
     void UpdateEntity(Entity entity, cMechanim& mechanim, float frameTime);
+    // One machine's part of an update; marks it at rest or to be visited again.
+    void Visit(Entity entity, cMechanim* mechanim, bool firstPausedUpdate, float frameTime);
+    // Whether the update must visit every machine rather than the marked ones.
+    bool MustVisitAll(bool firstPausedUpdate);
+    void VisitMarked(Storage<cMechanim>* machines, bool firstPausedUpdate, float frameTime);
 
     // What an entity's latest transition test read, when it found nothing to do.
     struct QuietTest
@@ -210,6 +227,7 @@ private:
         std::vector<ResolvedState> states; // by state index
         PreparedGraph prepared;
         std::vector<QuietValues> quietValues; // by state index
+        bool resting = false; // machines running it are at rest, unvisited
     };
     // The graph's entry; after GenerationOf for it this update, without a search.
     WatchedGraph& WatchedOf(const AnimationGraph& graph)
@@ -248,6 +266,13 @@ private:
     bool _edgeFault = false;               // the current test met a fault in an edge's data
     std::array<QuietTest, MAX_ENTITIES> _quiet{};
     std::vector<WatchedGraph> _watched;
+    // By entity: 1 when the machine is to be visited at the next update, 0 when at rest; then
+    // MARK_PADDING zeros, so that the scan reads whole words from any id.
+    static constexpr std::size_t MARK_PADDING = 8;
+    std::shared_ptr<std::vector<std::uint8_t>> _marks;
+    bool _visitAll = true;
+    std::uint64_t _storageRevision = 0; // of the cMechanim storage at the latest update
+    std::uint64_t _graphTable = 0;      // the graph manager's generation at the latest update
     ResolvedState _looseBindings; // for a machine whose state is no state of its graph
     std::size_t _lastWatched = 0;
     // The graph GenerationOf last answered for in this update, and its answer.

@@ -8,13 +8,6 @@
 
 namespace SpriteFrames
 {
-    void ApplyFrame(cSprite& sprite, const UVRectangle& frame)
-    {
-        // One rebuild of the corners for both.
-        sprite.MinUV = frame.min;
-        sprite.SetMaxUV(frame.max);
-    }
-
     namespace
     {
         // The part after the sheet and its texture are found.

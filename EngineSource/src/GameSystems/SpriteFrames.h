@@ -4,19 +4,25 @@
 // same fields do (SetMinUV/SetMaxUV and SetSpriteMetaData), which the animation code calls
 // through here so that it keeps one way of changing a sprite.
 
+#include "GameComponents/Graphics/cSprite.h"
+#include "Serialization/SpriteFiles.h"
+
 #include <cstdint>
 #include <string>
 
-class cSprite;
 class Texture;
-struct SpriteMetaData;
-struct UVRectangle;
 
 namespace SpriteFrames
 {
     // MinUV and MaxUV from the rectangle, and the quad's four corners rebuilt from them
     // (lower-left, upper-left, upper-right, lower-right).
-    void ApplyFrame(cSprite& sprite, const UVRectangle& frame);
+    // Inline: clip stepping calls it at every frame change.
+    inline void ApplyFrame(cSprite& sprite, const UVRectangle& frame)
+    {
+        // One rebuild of the corners for both.
+        sprite.MinUV = frame.min;
+        sprite.SetMaxUV(frame.max);
+    }
     // Applies the named sprite metadata: its frame list, its texture and frame 0 with the
     // drawn size. An unknown name changes nothing; a texture the texture manager does not hold
     // leaves the sprite without texture.

@@ -5,6 +5,8 @@
 
 #include <rttr/registration>
 
+#include <cstring>
+
 namespace
 {
     // Names of four characters or fewer are placeholders (the new component's NUL, " ").
@@ -47,7 +49,12 @@ void cAnimation::SetAnimation(std::string name)
 void cAnimation::BindClip(const std::string& name, AnimMetaDataType& found)
 {
     clip = &found;
-    animationDataName = name;
+    // A graph's states often name clips of one length: those are copied in place, without the
+    // library's general assignment.
+    if (animationDataName.size() == name.size() && &animationDataName != &name)
+        std::memcpy(&animationDataName[0], name.data(), name.size());
+    else
+        animationDataName = name;
     frameCounter = 0;
     currentAnimationDuration = 0.0f;
     totalDuration = found.totalTime;

@@ -23,6 +23,7 @@ void MechanimParameterList::Assign(std::vector<MechanimParameter> values)
 {
     _values = std::move(values);
     _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    _wake.Wake();
 }
 
 void MechanimParameterList::Set(std::size_t index, const MechanimParameter& parameter)
@@ -34,6 +35,7 @@ void MechanimParameterList::Set(std::size_t index, const MechanimParameter& para
         return;
     held = parameter;
     _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    _wake.Wake();
 }
 
 std::string MechanimStateFileName(const std::string& stateName) { return stateName + ".animstate"; }
@@ -58,6 +60,7 @@ void cMechanim::SetStateByIndex(std::uint32_t index)
     currentStateIndex = index;
     currentStateName = graph->stateNames[index];
     currentState = FindState(currentStateName);
+    parameters.NoteChange();
 }
 
 void cMechanim::SetMechanimStateName(std::string name)
@@ -75,6 +78,7 @@ void cMechanim::SetMechanimStateName(std::string name)
         currentStateIndex = i;
         currentStateName = std::move(name);
         currentState = FindState(currentStateName);
+        parameters.NoteChange();
         return;
     }
 }
@@ -88,6 +92,7 @@ void cMechanim::SetAnimationGraph(std::string name)
     isSetUp = false;
     animGraphName = std::move(name);
     graph = found;
+    parameters.NoteChange();
 }
 
 template <>
@@ -110,6 +115,8 @@ bool Deserialize<cMechanim>(cMechanim& mechanim, const std::string& prefix)
     ReadString(prefix, "Curr Anim State Name", mechanim.currentStateName);
     ReadUint(prefix, "Curr Anim State Index", mechanim.currentStateIndex);
     ReadString(prefix, "Anim Graph Name", mechanim.animGraphName);
+    // Read into a running machine too (the editor's live changes).
+    mechanim.parameters.NoteChange();
     return true;
 }
 

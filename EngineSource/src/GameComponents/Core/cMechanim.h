@@ -27,9 +27,43 @@ struct MechanimStateTimers
     std::int32_t pendingEdge = -1; // armed edge index, -1 for none
 };
 
+// Where a machine tells its system to look at it again: the system's marks, one per entity,
+// and the machine's entity. MechanimSystem links a machine when it stops visiting it at rest;
+// the marks are shared so that a machine outliving its system (or a copy of it elsewhere)
+// never writes into freed memory. Wakes in excess only cost a visit.
+class MechanimWakeLink
+{
+public:
+    MechanimWakeLink() = default;
+    MechanimWakeLink(const MechanimWakeLink&) = default;
+    // The machine assigned to changes as a whole: its own entity is woken before the link is.
+    MechanimWakeLink& operator=(const MechanimWakeLink& other)
+    {
+        if (this != &other)
+        {
+            Wake();
+            _marks = other._marks;
+            _entity = other._entity;
+        }
+        return *this;
+    }
+
+    void Wake() const
+    {
+        if (_marks != nullptr && _entity < _marks->size())
+            (*_marks)[_entity] = 1;
+    }
+
+private:
+    friend class MechanimSystem;
+    std::shared_ptr<std::vector<std::uint8_t>> _marks;
+    std::uint32_t _entity = 0;
+};
+
 // The parameter values of a machine, parallel to its graph's parameter names. Read-only but
 // through Assign and Set; every change takes a stamp no other change anywhere has, so an
-// unchanged stamp means unchanged values (MechanimSystem skips the transition test on it).
+// unchanged stamp means unchanged values (MechanimSystem skips the transition test on it),
+// and wakes the machine's system.
 class MechanimParameterList
 {
 public:
@@ -45,10 +79,15 @@ public:
     void Assign(std::vector<MechanimParameter> values);
     // A write of the value it already holds keeps the stamp.
     void Set(std::size_t index, const MechanimParameter& parameter);
+    // Asks the machine's system to test the machine again at its next update: for changes to
+    // the machine other than its parameters (cMechanim's setters of its state and graph do).
+    void NoteChange() const { _wake.Wake(); }
 
 private:
+    friend class MechanimSystem;
     std::uint64_t _stamp = 0;
     std::vector<MechanimParameter> _values;
+    MechanimWakeLink _wake;
 };
 
 class cMechanim : public Component
@@ -117,12 +156,21 @@ public:
     // its next update. An unknown name changes nothing.
     void SetAnimationGraph(std::string name);
 
-    // What the system reads of every entity each frame comes first, together (one or two cache lines).
+    // What the system reads of every entity it visits comes first, together (one or two cache
+    // lines). Code other than this class and MechanimSystem that writes these fields directly
+    // calls parameters.NoteChange() afterwards, or a machine at rest may not see the change.
     std::uint32_t currentStateIndex = 0;
     bool isSetUp = false;
     AnimationGraph* graph = nullptr;       // owned by the graph manager
     AnimState* currentState = nullptr;     // owned by the state manager
     MechanimParameterList parameters; // parallel to the graph's parameter names
+
+private:
+    // Run-time, per state index of the graph; not saved. Here, since a visit reads it with the
+    // fields above.
+    std::vector<MechanimStateTimers> stateTimers;
+
+public:
     AnimState* anyState = nullptr;         // the graph's "Any State_<stem>.animstate" record
     std::string currentStateName = " ";
     std::string animGraphName = " ";
@@ -153,9 +201,6 @@ private:
         return stateTimers[stateIndex];
     }
     MechanimStateTimers& CurrentTimers() { return TimersOf(currentStateIndex); }
-
-    // Run-time, per state index of the graph; not saved.
-    std::vector<MechanimStateTimers> stateTimers;
 };
 
 // "<state>.animstate".

@@ -41,16 +41,6 @@ namespace GraphicsJson
         return true;
     }
 
-    void SetCorners(std::vector<MathLib::Vector2D>& corners, const MathLib::Vector2D& minUV,
-                    const MathLib::Vector2D& maxUV)
-    {
-        corners.resize(4);
-        corners[0] = MathLib::Vector2D(minUV.x, minUV.y);
-        corners[1] = MathLib::Vector2D(minUV.x, maxUV.y);
-        corners[2] = MathLib::Vector2D(maxUV.x, maxUV.y);
-        corners[3] = MathLib::Vector2D(maxUV.x, minUV.y);
-    }
-
     void FlipForTexture(const Texture* texture, MathLib::Vector2D& minUV, MathLib::Vector2D& maxUV)
     {
         if (texture != nullptr && texture->IsDDS())

@@ -23,8 +23,19 @@ namespace GraphicsJson
     // false when there is none.
     bool AssignTexture(const char* name, Texture*& texture, std::string& textureName);
     // Lower-left, upper-left, upper-right, lower-right from the two corners, written in place.
-    void SetCorners(std::vector<MathLib::Vector2D>& corners, const MathLib::Vector2D& minUV,
-                    const MathLib::Vector2D& maxUV);
+    // Inline: every frame change of a sprite-sheet clip comes here, and the list nearly always
+    // holds its four corners already.
+    inline void SetCorners(std::vector<MathLib::Vector2D>& corners, const MathLib::Vector2D& minUV,
+                           const MathLib::Vector2D& maxUV)
+    {
+        if (corners.size() != 4)
+            corners.resize(4);
+        MathLib::Vector2D* corner = corners.data();
+        corner[0] = MathLib::Vector2D(minUV.x, minUV.y);
+        corner[1] = MathLib::Vector2D(minUV.x, maxUV.y);
+        corner[2] = MathLib::Vector2D(maxUV.x, maxUV.y);
+        corner[3] = MathLib::Vector2D(maxUV.x, minUV.y);
+    }
     // The y values mirrored (1 - y) when the texture is a DDS texture.
     void FlipForTexture(const Texture* texture, MathLib::Vector2D& minUV, MathLib::Vector2D& maxUV);
     std::uint32_t TextureId(const Texture* texture);

@@ -49,20 +49,6 @@ void cSprite::SetFadeLevel(float level)
     color = GraphicsJson::PackColor(SpriteColor);
 }
 
-void cSprite::RebuildUVs() { GraphicsJson::SetCorners(textureUVs, MinUV, MaxUV); }
-
-void cSprite::SetMinUV(const MathLib::Vector2D& uv)
-{
-    MinUV = uv;
-    RebuildUVs();
-}
-
-void cSprite::SetMaxUV(const MathLib::Vector2D& uv)
-{
-    MaxUV = uv;
-    RebuildUVs();
-}
-
 void cSprite::GetTextureUV(MathLib::Vector2D& minUV, MathLib::Vector2D& maxUV) const
 {
     minUV = MinUV;

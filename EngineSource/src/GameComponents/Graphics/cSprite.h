@@ -2,6 +2,7 @@
 // A textured quad drawn at its entity: texture or sprite-sheet frame, colour and offset.
 
 #include "Architecture/ECS/ComponentStorage.h"
+#include "GameComponents/Graphics/GraphicsJson.h"
 #include "GameComponents/Graphics/Renderable2D.h"
 #include "Math/Vector4D.h"
 
@@ -28,8 +29,16 @@ public:
     // (x, x, x, x) with x clamped to [0, 1]; the hierarchy flag is left alone.
     void SetFadeLevel(float level);
     float* GetAddressSpriteColor() { return &SpriteColor.w; }
-    void SetMinUV(const MathLib::Vector2D& uv);
-    void SetMaxUV(const MathLib::Vector2D& uv);
+    void SetMinUV(const MathLib::Vector2D& uv)
+    {
+        MinUV = uv;
+        RebuildUVs();
+    }
+    void SetMaxUV(const MathLib::Vector2D& uv)
+    {
+        MaxUV = uv;
+        RebuildUVs();
+    }
     void GetTextureUV(MathLib::Vector2D& minUV, MathLib::Vector2D& maxUV) const;
     std::uint32_t GetTextureID() const;
     // An unknown name changes nothing.
@@ -52,7 +61,7 @@ public:
     std::int32_t savedLayer = 0; // kept by the room camera to restore a changed layer
 
 private:
-    void RebuildUVs();
+    void RebuildUVs() { GraphicsJson::SetCorners(textureUVs, MinUV, MaxUV); }
     void ApplyFrame(std::size_t index);
 };
 
