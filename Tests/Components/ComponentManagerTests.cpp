@@ -399,6 +399,12 @@ TEST(ComponentManagerReflection, PropertyAddressesPointIntoTheStoredComponent)
 
     for (int kind : {0, 6, 7, 8})
         EXPECT_EQ(manager.GetComponentPropertyPointer(30, COMPONENT_TRANSFORM, "LocalRotation", nullptr, kind), nullptr);
+    // A field of another type than the kind's would be written with the wrong size.
+    for (int kind : {1, 2, 4, 5})
+    {
+        EXPECT_EQ(manager.GetComponentPropertyPointer(30, COMPONENT_TRANSFORM, "LocalRotation", nullptr, kind), nullptr);
+        EXPECT_EQ(manager.GetComponentPropertyPointer(30, COMPONENT_TRANSFORM, "y", "LocalPosition", kind), nullptr);
+    }
     EXPECT_EQ(manager.GetComponentPropertyPointer(30, COMPONENT_TRANSFORM, "NoSuchField", nullptr, 3), nullptr);
     EXPECT_EQ(manager.GetComponentPropertyPointer(31, COMPONENT_TRANSFORM, "LocalRotation", nullptr, 3), nullptr);
     EXPECT_EQ(manager.GetComponentPropertyPointer(30, COMPONENT_UNUSED_41, "LocalRotation", nullptr, 3), nullptr);

@@ -3,7 +3,6 @@
 // record is an error), while look-ups by name answer as for a name never stored.
 
 #include "GameComponents/Core/cAnimation.h"
-#include "GameComponents/Core/cDialogue.h"
 #include "GameComponents/Core/cMechanim.h"
 #include "GameComponents/Core/cTimeline.h"
 #include "GameComponents/Graphics/cSprite.h"
@@ -178,13 +177,12 @@ TEST(RemovedRecords, DialogueLinesOutliveTheirUnloadOrClear)
         DialogueResourceManager dialogues;
         dialogues.Load("Intro.dialog",
                        TestSupport::WriteAsset(dir.Path(), "Dialog/Intro.dialog", "Hello\nBye").string().c_str());
-        cDialogue talk;
-        talk.firstLines = dialogues.GetDialogue("Intro.dialog");
-        ASSERT_NE(talk.firstLines, nullptr);
+        const DialogueLines* held = dialogues.GetDialogue("Intro.dialog");
+        ASSERT_NE(held, nullptr);
 
         c.remove(dialogues);
         EXPECT_EQ(dialogues.GetDialogue("Intro.dialog"), nullptr);
         EXPECT_EQ(dialogues.GetMemoryUsage(), 0u) << "only stored lines are counted";
-        EXPECT_EQ(*talk.firstLines, (DialogueLines{"Hello", "Bye"}));
+        EXPECT_EQ(*held, (DialogueLines{"Hello", "Bye"}));
     }
 }

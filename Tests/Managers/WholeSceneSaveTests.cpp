@@ -7,6 +7,7 @@
 #include "Architecture/ECS/Core.h"
 #include "EditorHub/EditorEvents.h"
 #include "GameComponents/AllComponents.h"
+#include "Managers/ResourceManager/DialogueResourceManager.h"
 #include "Serialization/Serializer.h"
 #include "Support/ComponentJsonText.h"
 #include "Support/GameplaySamples.h"
@@ -32,6 +33,19 @@ namespace
     };
 
     constexpr const char* TARGET_NAME = "Handle Target";
+
+    // The dialogues the dialogue row names, for the reload to find.
+    struct DialogueAssets
+    {
+        explicit DialogueAssets(const TestSupport::TempDir& dir)
+        {
+            DialogueResourceManager::SetInstance(&dialogues);
+            for (const char* name : {"Intro.dialog", "Again.dialog"})
+                dialogues.Load(name, dir.WriteFile(name, "Hello").string().c_str());
+        }
+        ~DialogueAssets() { DialogueResourceManager::SetInstance(nullptr); }
+        DialogueResourceManager dialogues;
+    };
 
     struct Snapshot
     {
@@ -165,7 +179,16 @@ namespace
                                 c.playInReverse = true;
                                 c.animationDataName = "Zuz_Run.anim";
                             }),
-            Row<cTimeline>(COMPONENT_TIMELINE, "cTimeline", S::StillOpen, [](cTimeline& c, Entity) { c.looping = true; }),
+            Row<cTimeline>(COMPONENT_TIMELINE, "cTimeline", S::Fields,
+                           [](cTimeline& c, Entity) {
+                               c.currentTime = 0.5f;
+                               c.looping = true;
+                               c.isPlaying = false;
+                               // Names the scene's assets do not hold: the entries are kept all the same.
+                               c.timelineNames = {"Timeline_1.timeline", "Glow.timeline"};
+                               c.referenceNames = {"Color", "Radius"};
+                               c.timelineRecords = {nullptr, nullptr};
+                           }),
             Row<cRigidBody>(COMPONENT_RIGIDBODY, "cRigidBody", S::Fields, [](cRigidBody& c, Entity) { c.GravityScale = 2.0f; }),
             Row<cCollider>(COMPONENT_COLLIDER, "cCollider", S::Fields, [](cCollider& c, Entity) { c.isTrigger = true; }),
             ScriptableRow(),
@@ -219,7 +242,16 @@ namespace
                              c.PaintTile(o, {-3, 1}, {0, 0}, {1, 1}, "Rock.png");
                          }),
             Gameplay<cCameraController>(COMPONENT_CAMERACONTROLLER, "cCameraController"),
-            Row<cDialogue>(COMPONENT_DIALOGUE, "cDialogue", S::StillOpen, [](cDialogue& c, Entity) { c.Autoplay = true; }),
+            Row<cDialogue>(COMPONENT_DIALOGUE, "cDialogue", S::Fields,
+                           [](cDialogue& c, Entity) {
+                               c.FirstDialog = "Intro.dialog";
+                               c.RepeatDialog = "Again.dialog";
+                               c.Transition = POP_UP_DOWN;
+                               c.Animation = FADE_IN_OUT;
+                               c.TransitionDuration = 0.25f;
+                               c.TransitionOffset = MathLib::Vector2D(0.5f, -1.0f);
+                               c.AutoplayInterval = MathLib::Vector2D(2.0f, 3.0f);
+                           }),
             Gameplay<cRoom>(COMPONENT_ROOM, "cRoom"),
             Gameplay<cFadeEffect>(COMPONENT_FADEEFFECT, "cFadeEffect"),
             Row<cParticleEmitter>(COMPONENT_PARTICLEEMITTER, "cParticleEmitter", S::Fields,
@@ -289,6 +321,7 @@ TEST(WholeSceneSave, EveryComponentTypeSurvivesASaveThroughTheTemporaryFile)
 {
     TestSupport::HeadlessCore ecs;
     TestSupport::SceneTestAssets assets;
+    const DialogueAssets dialogues(assets.dir);
     Core& core = ecs.core;
     World& world = ecs.WorldAt(0);
     std::vector<SceneRow> rows = SceneRows();

@@ -162,7 +162,8 @@ public:
     const std::vector<ComponentVariantEntry>& GetEntityComponentVariants() const { return _entityComponentVariants; }
 
     // Address of a component field reached by its reflected name (through the Vector3D
-    // property outerPropertyName when given), for kinds 1 to 5; null otherwise.
+    // property outerPropertyName when given), for kinds 1 to 5 when the field has the kind's
+    // type (int32, uint32, float, bool, std::function<void(uint32)>); null otherwise.
     void* GetComponentPropertyPointer(Entity entity, COMPONENTID id, const std::string& propertyName,
                                       const char* outerPropertyName, int kind);
 

@@ -11,6 +11,7 @@
 #include <rttr/type>
 
 #include <atomic>
+#include <functional>
 
 std::vector<Entity*>* _currentHandleFixups = nullptr;
 
@@ -147,33 +148,39 @@ namespace
         manager.RegisterComponent<cPushForceAttribute, N>(COMPONENT_PUSHFORCEATTRIBUTE);
     }
 
-    // Address of the member a reference-wrapper property value refers to; null for a value
-    // read by copy, which has no member address.
-    void* ReferencedAddress(const rttr::variant& value)
+    // Address of the member a reference-wrapper property value refers to, when that member has
+    // the type a timeline of the kind drives (1 int, 2 unsigned, 3 float, 4 bool, 5 a function
+    // of one 32-bit argument); null for another type, which the timeline would write with the
+    // wrong size, and for a value read by copy, which has no member address.
+    void* ReferencedAddress(const rttr::variant& value, int kind)
     {
         const rttr::type type = value.get_type();
         if (!type.is_wrapper())
             return nullptr;
         const rttr::type wrapped = type.get_wrapped_type();
-        if (wrapped == rttr::type::get<float>())
-            return const_cast<float*>(&value.get_wrapped_value<float>());
-        if (wrapped == rttr::type::get<int>())
-            return const_cast<int*>(&value.get_wrapped_value<int>());
-        if (wrapped == rttr::type::get<unsigned int>())
-            return const_cast<unsigned int*>(&value.get_wrapped_value<unsigned int>());
-        if (wrapped == rttr::type::get<bool>())
-            return const_cast<bool*>(&value.get_wrapped_value<bool>());
-        if (wrapped == rttr::type::get<double>())
-            return const_cast<double*>(&value.get_wrapped_value<double>());
-        if (wrapped == rttr::type::get<std::uint64_t>())
-            return const_cast<std::uint64_t*>(&value.get_wrapped_value<std::uint64_t>());
-        if (wrapped == rttr::type::get<MathLib::Vector2D>())
-            return const_cast<MathLib::Vector2D*>(&value.get_wrapped_value<MathLib::Vector2D>());
-        if (wrapped == rttr::type::get<MathLib::Vector3D>())
-            return const_cast<MathLib::Vector3D*>(&value.get_wrapped_value<MathLib::Vector3D>());
-        if (wrapped == rttr::type::get<MathLib::Vector4D>())
-            return const_cast<MathLib::Vector4D*>(&value.get_wrapped_value<MathLib::Vector4D>());
-        return nullptr;
+        switch (kind)
+        {
+        case 1:
+            return wrapped == rttr::type::get<std::int32_t>()
+                       ? const_cast<std::int32_t*>(&value.get_wrapped_value<std::int32_t>())
+                       : nullptr;
+        case 2:
+            return wrapped == rttr::type::get<std::uint32_t>()
+                       ? const_cast<std::uint32_t*>(&value.get_wrapped_value<std::uint32_t>())
+                       : nullptr;
+        case 3:
+            return wrapped == rttr::type::get<float>() ? const_cast<float*>(&value.get_wrapped_value<float>()) : nullptr;
+        case 4:
+            return wrapped == rttr::type::get<bool>() ? const_cast<bool*>(&value.get_wrapped_value<bool>()) : nullptr;
+        case 5:
+        {
+            using Callable = std::function<void(std::uint32_t)>;
+            return wrapped == rttr::type::get<Callable>() ? const_cast<Callable*>(&value.get_wrapped_value<Callable>())
+                                                          : nullptr;
+        }
+        default:
+            return nullptr;
+        }
     }
 }
 
@@ -332,14 +339,14 @@ void* ComponentManager::GetComponentPropertyPointer(Entity entity, COMPONENTID i
                 return nullptr;
             if (kind < 1 || kind > 5)
                 return nullptr;
-            return ReferencedAddress(property.get_value(*vectorAddress));
+            return ReferencedAddress(property.get_value(*vectorAddress), kind);
         }
     }
     if (!property.is_valid())
         return nullptr;
     if (kind < 1 || kind > 5)
         return nullptr;
-    return ReferencedAddress(property.get_value(target));
+    return ReferencedAddress(property.get_value(target), kind);
 }
 
 void ComponentManager::Clear()
