@@ -300,6 +300,8 @@ TEST_F(Scripting, RemadeScriptsStartAfreshAndTakeTheirHandlersAlong)
 {
     EventHandlerMap& worldBus = world().GetEventHandlerMap();
     EventHandlerMap& globalBus = host.ecs.globalBus;
+    // The world's timeline system has its own subscription.
+    const std::size_t own = worldBus.SubscriptionCount<Events_Engine::OnTimelineRebind>();
     ScriptTrace::SetHook([&](KVR_Behaviour& script, const std::string& operation, const std::string&) {
         if (operation != "Start")
             return;
@@ -309,13 +311,13 @@ TEST_F(Scripting, RemadeScriptsStartAfreshAndTakeTheirHandlersAlong)
     });
     const Entity e = host.MakeScripted({"TraceAll"});
     const KVR_Behaviour* before = host.Scripts(e)->liveScripts[0].get();
-    EXPECT_EQ(worldBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), 1u);
+    EXPECT_EQ(worldBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), own + 1);
     ScriptTrace::Take();
 
     core.AddComponent(e, COMPONENT_TRANSFORM);
     EXPECT_EQ(ScriptTrace::Take(), Lines{"Start 1 TraceAll"}) << "no End for the deleted script";
     EXPECT_NE(host.Scripts(e)->liveScripts[0].get(), before);
-    EXPECT_EQ(worldBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), 1u) << "only the new script's";
+    EXPECT_EQ(worldBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), own + 1) << "only the new script's";
     EXPECT_EQ(globalBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), 1u);
     worldBus.Publish(new Events_Engine::OnTimelineRebind());
     globalBus.Publish(new Events_Engine::OnTimelineRebind());
@@ -324,7 +326,7 @@ TEST_F(Scripting, RemadeScriptsStartAfreshAndTakeTheirHandlersAlong)
     // The editor replacing the script, and the entity destroyed: no handler is left behind.
     ScriptTrace::SetHook({});
     host.Scripts(e)->SetCPPScript("TraceUpdate");
-    EXPECT_EQ(worldBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), 0u);
+    EXPECT_EQ(worldBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), own);
     EXPECT_EQ(globalBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), 0u);
     Frames(1);
     EXPECT_EQ(ScriptTrace::Take(), Lines{"Update 1 TraceUpdate"}) << "a replaced script runs unstarted";
