@@ -18,6 +18,7 @@
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Support/AnimationFixtures.h"
 #include "Support/OutputLines.h"
+#include "Support/TimelineRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -34,32 +35,13 @@ using TestSupport::CountLines;
 namespace
 {
     constexpr double STEP = 1.0 / 64.0; // exact
-    using Keys = std::vector<std::pair<float, TimelineKeyValue>>;
-    // The two unsigned alternatives, told apart.
-    TimelineKeyValue Unsigned(std::uint32_t value) { return TimelineKeyValue(std::in_place_index<TIMELINE_VALUE_UINT>, value); }
-    TimelineKeyValue Argument(std::uint32_t value)
-    {
-        return TimelineKeyValue(std::in_place_index<TIMELINE_VALUE_FUNCTION_ARGUMENT>, value);
-    }
+    using Keys = TestSupport::TimelineKeys;
+    using TestSupport::ArgumentKey;
+    using TestSupport::UnsignedKey;
 
-    TimelineData Track(std::int32_t type, COMPONENTID source, const char* variable, const Keys& keys, float total,
-                       bool looping = false)
+    TimelineData Track(std::int32_t type, COMPONENTID source, const char* variable, const Keys& keys, float total)
     {
-        TimelineData record;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-        {
-            record.frameIndices.push_back(static_cast<std::int32_t>(i));
-            record.frameTimings.push_back(keys[i].first);
-            record.values.push_back(keys[i].second);
-        }
-        record.frameCount = keys.size();
-        record.totalTime = total;
-        record.looping = looping;
-        record.timelineType = type;
-        record.componentSource = source;
-        record.variableName = variable;
-        record.timelineName = variable;
-        return record;
+        return TestSupport::TimelineRecord(type, source, variable, keys, total);
     }
 
     class TimelinePlayback : public ::testing::Test
@@ -132,11 +114,11 @@ TEST_F(TimelinePlayback, InterpolatedKeysWriteTheSegmentThatHoldsTheClock)
         {"int floors 0.3", 1, {{0.0f, 0}, {1.0f, 3}}, 1.0f, 0.3f, 0},
         {"int floors 0.5", 1, {{0.0f, 0}, {1.0f, 3}}, 1.0f, 0.5f, 1},
         {"int floors 0.9", 1, {{0.0f, 0}, {1.0f, 3}}, 1.0f, 0.9f, 2},
-        {"unsigned falls", 2, {{0.0f, Unsigned(10)}, {1.0f, Unsigned(4)}}, 1.0f, 0.5f, 7},
+        {"unsigned falls", 2, {{0.0f, UnsignedKey(10)}, {1.0f, UnsignedKey(4)}}, 1.0f, 0.5f, 7},
         {"before the first key", 3, {{0.5f, 5.0f}, {1.0f, 10.0f}}, 1.0f, 0.25f, UNCHANGED},
         {"past the last key the line goes on", 3, {{0.0f, 0.0f}, {0.5f, 5.0f}}, 1.0f, 0.75f, 7.5},
         {"int held at its largest", 1, {{0.0f, 0}, {0.5f, INT_MAX_32}}, 1.0f, 0.9f, INT_MAX_32},
-        {"unsigned held at 0", 2, {{0.0f, Unsigned(10)}, {0.5f, Unsigned(4)}}, 2.0f, 1.9f, 0},
+        {"unsigned held at 0", 2, {{0.0f, UnsignedKey(10)}, {0.5f, UnsignedKey(4)}}, 2.0f, 1.9f, 0},
         {"equal key times are skipped", 3, {{0.0f, 0.0f}, {0.5f, 5.0f}, {0.5f, 9.0f}, {1.0f, 10.0f}}, 1.0f, 0.75f, 9.5},
         {"only equal key times", 3, {{0.5f, 1.0f}, {0.5f, 2.0f}}, 1.0f, 0.75f, UNCHANGED},
         {"a key of another type", 3, {{0.0f, 0.0f}, {1.0f, 4}}, 1.0f, 0.5f, UNCHANGED},
@@ -270,7 +252,7 @@ TEST_F(TimelinePlayback, BadRecordsGetOneLineEachAndWriteNothing)
     Part<cPointLight>(e).Radius = 3.0f;
     Give(e, {
                 {"OnBool.timeline", Track(3, COMPONENT_POINTLIGHT, "Visible", {{0.0f, 0.0f}, {1.0f, 1.0f}}, 1.0f)},
-                {"Call.timeline", Track(5, COMPONENT_POINTLIGHT, "Radius", {{0.0f, Argument(1)}}, 1.0f)},
+                {"Call.timeline", Track(5, COMPONENT_POINTLIGHT, "Radius", {{0.0f, ArgumentKey(1)}}, 1.0f)},
                 {"NoField.timeline", Track(3, COMPONENT_POINTLIGHT, "Nothing", {{0.0f, 0.0f}, {1.0f, 1.0f}}, 1.0f)},
                 {"NoComponent.timeline", Track(3, COMPONENT_SPOTLIGHT, "Upper Limit", {{0.0f, 0.0f}, {1.0f, 1.0f}}, 1.0f)},
                 {"Tags.timeline", Track(3, COMPONENT_POINTLIGHT, "Radius", {{0.0f, true}, {1.0f, 1.0f}}, 1.0f)},
