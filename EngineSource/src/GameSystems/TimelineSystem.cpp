@@ -224,9 +224,9 @@ void TimelineSystem::Play(Entity entity, cTimeline& timeline, float dt)
         return;
     if (timeline.currentTime + dt > timeline.totalTime)
     {
-        // Without looping the clock stops at the last value whose step did not pass the total,
-        // short of the total itself, and no key is applied until the clock, the total or the
-        // flag changes.
+        // Without looping the clock stops at the last value whose step did not pass the total
+        // (so the total itself is reached only when the steps add up to it exactly), and no key
+        // is applied until the clock, the total or the flag changes.
         if (!timeline.looping)
             return;
         timeline.currentTime -= timeline.totalTime;
