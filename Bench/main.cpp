@@ -46,6 +46,7 @@ namespace
          "BM_LoadMixedSizes/malloc/allocs:1000/newestFirst:0", "", 0.0},
         {"load 4,000, linear (vs oldest first)", "BM_LoadMixedSizes/linear/allocs:4000",
          "BM_LoadMixedSizes/malloc/allocs:4000/newestFirst:0", "", 0.0},
+        {"timelines, 1,000 entities x 3 x 16 keys", "BM_TimelineFrame", "BM_TimelineFramePlainLoop", "per_entity", 3.0},
     };
 
     // The figure each benchmark is summarised by: its first per-operation counter, else time.
