@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -546,4 +547,36 @@ TEST_F(EntityRequests, HierarchyRequestIsPassedOnToTheEditedWorld)
     Edit(EditorLink::PREFAB_EDIT_MODE);
     Send(Editor_UI::OnHeirachyRecreate{true, false, false, 0});
     EXPECT_EQ(g_refreshes.size(), 1u);
+}
+
+TEST_F(EntityRequests, EveryRequestLeavesTheCurrentWorldAsItWas)
+{
+    const Entity crate = MakeEntity(0, "Crate");
+    ASSERT_TRUE(store.CreatePrefabFromEntity(crate, "Crate"));
+    Edit(0);
+    WorldScope current(1);
+    const Entity other = MakeEntity(1, "Other");
+    const std::vector<std::pair<const char*, std::function<bool()>>> requests = {
+        {"create", [&] { return Send(Editor_UI::OnEntityCreate{"New"}); }},
+        {"clone", [&] { return Send(Editor_UI::OnEntityClone{crate}); }},
+        {"add", [&] { return Send(Editor_UI::OnComponentAdd{crate, COMPONENT_SPRITE}); }},
+        {"remove", [&] { return Send(Editor_UI::OnComponentRemove{crate, COMPONENT_SPRITE}); }},
+        {"copy", [&] { return Send(Editor_UI::OnComponentCopy{crate, rttr::variant(Get<cTransform>(1, other)), COMPONENT_TRANSFORM}); }},
+        {"hierarchy", [&] { return Send(Editor_UI::OnHeirachyRecreate{}); }},
+        {"stress", [&] { return Send(Editor_UI::OnStressTestCreate{crate, 2}); }},
+        {"position", [&] { return Send(Editor_UI::OnQueryEntityPos{crate}); }},
+        {"gizmo", [&] { return Send(Editor_UI::OnGizmoSetEntityTransformation{crate, 1, 1, 1, 1}); }},
+        {"save", [&] { return Send(Editor_UI::OnPrefabSaveNUpdate{"Prefab_Crate.prefab", 1}); }},
+        {"destroy", [&] { return Send(Editor_UI::OnEntityDestroy{crate}); }},
+    };
+    for (const auto& [what, send] : requests)
+    {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(send());
+        EXPECT_EQ(h.core.GetCurrentWorldIndex(), 1u);
+    }
+    // The edited world 0 took the changes; world 1 only has its own entity.
+    EXPECT_EQ(Living(1), std::set<Entity>{other});
+    EXPECT_FALSE(h.WorldAt(0).GetEntityManager().IsLiving(crate));
+    EXPECT_EQ(Living(0).size(), 4u); // the new entity, the clone and the two stress clones
 }
