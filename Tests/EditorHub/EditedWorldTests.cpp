@@ -3,6 +3,7 @@
 
 #include "EditorHub/EditedWorld.h"
 
+#include "Support/EditorEventLog.h"
 #include "Support/HeadlessCore.h"
 #include "Support/OutputLines.h"
 
@@ -14,30 +15,15 @@
 
 namespace
 {
-    std::vector<Editor_UI::OnHeirachyRecreate> g_refreshes;
-    std::vector<Entity> g_selections;
-
-    bool RecordRefresh(std::int32_t, Editor_UI::OnHeirachyRecreate* event)
-    {
-        g_refreshes.push_back(*event);
-        return true;
-    }
-    bool RecordSelection(std::int32_t, Editor_UI::OnSelectedEntityHeirachy* event)
-    {
-        g_selections.push_back(event->entity);
-        return true;
-    }
-
     class EditedWorldSteps : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            g_refreshes.clear();
-            g_selections.clear();
             ASSERT_EQ(ecs.core.CreateWorld(), 1u);
         }
         TestSupport::HeadlessCore ecs;
+        TestSupport::EditorEventLog log;
     };
 }
 
@@ -101,8 +87,8 @@ TEST_F(EditedWorldSteps, MissingHandleFourIsNoWorld)
 
 TEST_F(EditedWorldSteps, RefreshGoesToTheCurrentWorldsBusAndSelectionToTheGlobalBus)
 {
-    ecs.WorldAt(1).GetEventHandlerMap().Subscribe<Editor_UI::OnHeirachyRecreate>(&RecordRefresh, 0);
-    ecs.globalBus.Subscribe<Editor_UI::OnSelectedEntityHeirachy>(&RecordSelection, 0);
+    log.WatchRefreshes(ecs.WorldAt(1).GetEventHandlerMap());
+    log.WatchSelections(ecs.globalBus);
     EditorLink::WriteEditedWorld(1, 2);
     {
         EditorLink::EditedWorld edited;
@@ -112,17 +98,17 @@ TEST_F(EditedWorldSteps, RefreshGoesToTheCurrentWorldsBusAndSelectionToTheGlobal
         EditorLink::PublishSelection(5);
     }
     EditorLink::RefreshHierarchyAfterChange(); // world 0 again: not seen on world 1's bus
-    ASSERT_EQ(g_refreshes.size(), 3u);
+    ASSERT_EQ(log.refreshes.size(), 3u);
     const bool expected[3][2] = {{true, true}, {false, true}, {true, false}};
     const Entity entities[3] = {0, 5, 0};
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(g_refreshes[i].rebuild, expected[i][0]);
-        EXPECT_EQ(g_refreshes[i].nameFromEntity, expected[i][1]);
-        EXPECT_FALSE(g_refreshes[i].nameToEntity);
-        EXPECT_EQ(g_refreshes[i].entity, entities[i]);
+        EXPECT_EQ(log.refreshes[i].rebuild, expected[i][0]);
+        EXPECT_EQ(log.refreshes[i].nameFromEntity, expected[i][1]);
+        EXPECT_FALSE(log.refreshes[i].nameToEntity);
+        EXPECT_EQ(log.refreshes[i].entity, entities[i]);
     }
-    EXPECT_EQ(g_selections, std::vector<Entity>{5});
+    EXPECT_EQ(log.selections, std::vector<Entity>{5});
 
     EditorLink::WriteSelectedEntity(9, 2);
     EXPECT_EQ(ecs.Read<std::uint32_t>(Hdl_SELECTED_ENTITY), 9u);

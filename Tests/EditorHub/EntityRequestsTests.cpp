@@ -12,6 +12,7 @@
 #include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Math/MathLib.h"
 #include "Serialization/GameTagList.h"
+#include "Support/EditorEventLog.h"
 #include "Support/HeadlessCore.h"
 #include "Support/OutputLines.h"
 #include "Support/TempDir.h"
@@ -33,27 +34,11 @@ namespace
     {
     };
 
-    std::vector<Editor_UI::OnHeirachyRecreate> g_refreshes;
-    std::vector<Entity> g_selections;
-
-    bool RecordRefresh(std::int32_t, Editor_UI::OnHeirachyRecreate* event)
-    {
-        g_refreshes.push_back(*event);
-        return true;
-    }
-    bool RecordSelection(std::int32_t, Editor_UI::OnSelectedEntityHeirachy* event)
-    {
-        g_selections.push_back(event->entity);
-        return true;
-    }
-
     class EntityRequests : public ::testing::Test
     {
     public:
         void SetUp() override
         {
-            g_refreshes.clear();
-            g_selections.clear();
             EditorLink::SubscribeEntityEvents();
             EditorLink::SubscribeTransformEvents();
             std::filesystem::create_directories(dir.Path() / "Assets" / "Prefabs");
@@ -78,9 +63,9 @@ namespace
         // Records the hierarchy refreshes on world index's bus from now on.
         void WatchRefreshes(std::uint64_t index)
         {
-            h.WorldAt(index).GetEventHandlerMap().Subscribe<Editor_UI::OnHeirachyRecreate>(&RecordRefresh, 0);
+            log.WatchRefreshes(h.WorldAt(index).GetEventHandlerMap());
         }
-        void WatchSelections() { h.globalBus.Subscribe<Editor_UI::OnSelectedEntityHeirachy>(&RecordSelection, 0); }
+        void WatchSelections() { log.WatchSelections(h.globalBus); }
 
         std::set<Entity> Living(std::uint64_t index) { return h.WorldAt(index).GetLivingEntities(); }
         template <typename T>
@@ -115,6 +100,7 @@ namespace
         TestSupport::HeadlessCore h;
         TestSupport::TempDir dir;
         PrefabResourceManager store;
+        TestSupport::EditorEventLog log;
     };
 }
 
@@ -160,16 +146,16 @@ TEST_F(EntityRequests, CreateCloneAndDestroyActOnTheEditedWorldOnly)
     EXPECT_EQ(t->GetGlobalScale(), Vector3D(1, 1, 0));
     EXPECT_EQ(t->GetGlobalRotation(), 0.0f);
     EXPECT_TRUE(t->dirty);
-    ASSERT_EQ(g_refreshes.size(), 1u);
-    EXPECT_TRUE(g_refreshes[0].rebuild && g_refreshes[0].nameFromEntity);
+    ASSERT_EQ(log.refreshes.size(), 1u);
+    EXPECT_TRUE(log.refreshes[0].rebuild && log.refreshes[0].nameFromEntity);
 
     ASSERT_TRUE(Send(Editor_UI::OnEntityClone{crate}));
     ASSERT_EQ(Living(1).size(), 2u);
     const Entity clone = *Living(1).rbegin();
     EXPECT_NE(Get<cTransform>(1, clone), nullptr);
-    ASSERT_EQ(g_refreshes.size(), 2u);
-    EXPECT_FALSE(g_refreshes[1].rebuild);
-    EXPECT_EQ(g_refreshes[1].entity, clone);
+    ASSERT_EQ(log.refreshes.size(), 2u);
+    EXPECT_FALSE(log.refreshes[1].rebuild);
+    EXPECT_EQ(log.refreshes[1].entity, clone);
 
     // A parent with two children: three entities go, the selection is cleared.
     const Entity childA = MakeEntity(1, "A");
@@ -177,11 +163,11 @@ TEST_F(EntityRequests, CreateCloneAndDestroyActOnTheEditedWorldOnly)
     ASSERT_TRUE(Send(Editor_UI::OnModifyParentChildRelations{crate, childA, false}));
     ASSERT_TRUE(Send(Editor_UI::OnModifyParentChildRelations{crate, childB, false}));
     EditorLink::WriteSelectedEntity(crate, 2);
-    g_selections.clear();
+    log.selections.clear();
     ASSERT_TRUE(Send(Editor_UI::OnEntityDestroy{crate}));
     EXPECT_EQ(Living(1), std::set<Entity>{clone});
     EXPECT_EQ(h.Read<std::uint32_t>(Hdl_SELECTED_ENTITY), 0u);
-    EXPECT_EQ(g_selections, std::vector<Entity>{0});
+    EXPECT_EQ(log.selections, std::vector<Entity>{0});
     EXPECT_EQ(h.core.GetCurrentWorldIndex(), 0u);
 
     // Destroy all works on the current world, not the edited one.
@@ -189,7 +175,7 @@ TEST_F(EntityRequests, CreateCloneAndDestroyActOnTheEditedWorldOnly)
     ASSERT_TRUE(Send(Editor_UI::OnDestroyAllEntity{}));
     EXPECT_TRUE(Living(0).empty());
     EXPECT_EQ(Living(1).size(), 1u);
-    EXPECT_EQ(g_selections.back(), 0u);
+    EXPECT_EQ(log.selections.back(), 0u);
 }
 
 TEST_F(EntityRequests, WithoutAnEditedWorldTheWorldRequestsChangeNothing)
@@ -234,8 +220,8 @@ TEST_F(EntityRequests, WithoutAnEditedWorldTheWorldRequestsChangeNothing)
     EXPECT_EQ(PrefabSprite(record.entity), nullptr);
     EXPECT_FALSE(Send(Editor_UI::OnComponentRemove{record.entity, COMPONENT_SPRITE})); // absent
     EXPECT_FALSE(Send(Editor_UI::OnComponentAdd{200, COMPONENT_SPRITE}));                // no prefab entity
-    EXPECT_TRUE(g_refreshes.empty());
-    EXPECT_TRUE(g_selections.empty());
+    EXPECT_TRUE(log.refreshes.empty());
+    EXPECT_TRUE(log.selections.empty());
 }
 
 TEST_F(EntityRequests, ComponentsAreAddedRemovedAndCopiedAndBadRequestsRefused)
@@ -253,8 +239,8 @@ TEST_F(EntityRequests, ComponentsAreAddedRemovedAndCopiedAndBadRequestsRefused)
     ASSERT_TRUE(Send(Editor_UI::OnComponentAdd{crate, COMPONENT_SPRITE}));
     EXPECT_NE(Get<cSprite>(1, crate), nullptr);
     EXPECT_TRUE(h.WorldAt(1).GetSignature(crate).test(COMPONENT_SPRITE));
-    EXPECT_EQ(g_selections, std::vector<Entity>{crate});
-    ASSERT_EQ(g_refreshes.size(), 1u);
+    EXPECT_EQ(log.selections, std::vector<Entity>{crate});
+    ASSERT_EQ(log.refreshes.size(), 1u);
     ASSERT_TRUE(Send(Editor_UI::OnComponentRemove{crate, COMPONENT_SPRITE}));
     EXPECT_EQ(Get<cSprite>(1, crate), nullptr);
 
@@ -313,8 +299,8 @@ TEST_F(EntityRequests, APrefabIsMadePlacedEditedSavedIntoEveryWorldAndReloaded)
     const Entity placed = *Living(0).rbegin();
     EXPECT_EQ(Get<cTransform>(0, placed)->GetGlobalPosition(), Vector3D(3, 4, 1));
     EXPECT_EQ(Get<cEntityInfo>(0, placed)->entityID, static_cast<std::int32_t>(placed));
-    ASSERT_EQ(g_refreshes.size(), 1u);
-    EXPECT_EQ(g_refreshes[0].entity, placed);
+    ASSERT_EQ(log.refreshes.size(), 1u);
+    EXPECT_EQ(log.refreshes[0].entity, placed);
     Entity other = 0;
     {
         WorldScope scope(1);
@@ -406,9 +392,9 @@ TEST_F(EntityRequests, StressTestScattersSeededClonesAndStopsAtTheFreeIds)
 
     ASSERT_TRUE(Send(Editor_UI::OnStressTestCreate{crate, 0}));
     EXPECT_EQ(Living(1).size(), 1u);
-    ASSERT_EQ(g_refreshes.size(), 1u);
-    EXPECT_TRUE(g_refreshes[0].rebuild);
-    EXPECT_FALSE(g_refreshes[0].nameFromEntity);
+    ASSERT_EQ(log.refreshes.size(), 1u);
+    EXPECT_TRUE(log.refreshes[0].rebuild);
+    EXPECT_FALSE(log.refreshes[0].nameFromEntity);
 
     const auto scatter = [&](std::uint32_t seed) {
         MathLib::SeedRandom(seed);
@@ -540,13 +526,13 @@ TEST_F(EntityRequests, HierarchyRequestIsPassedOnToTheEditedWorld)
     WatchRefreshes(1);
     Edit(1);
     ASSERT_TRUE(Send(Editor_UI::OnHeirachyRecreate{false, false, true, 9}));
-    ASSERT_EQ(g_refreshes.size(), 1u);
-    EXPECT_FALSE(g_refreshes[0].rebuild);
-    EXPECT_TRUE(g_refreshes[0].nameToEntity);
-    EXPECT_EQ(g_refreshes[0].entity, 0u);
+    ASSERT_EQ(log.refreshes.size(), 1u);
+    EXPECT_FALSE(log.refreshes[0].rebuild);
+    EXPECT_TRUE(log.refreshes[0].nameToEntity);
+    EXPECT_EQ(log.refreshes[0].entity, 0u);
     Edit(EditorLink::PREFAB_EDIT_MODE);
     Send(Editor_UI::OnHeirachyRecreate{true, false, false, 0});
-    EXPECT_EQ(g_refreshes.size(), 1u);
+    EXPECT_EQ(log.refreshes.size(), 1u);
 }
 
 TEST_F(EntityRequests, EveryRequestLeavesTheCurrentWorldAsItWas)

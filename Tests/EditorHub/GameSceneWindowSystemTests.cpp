@@ -8,6 +8,7 @@
 #include "GameComponents/Graphics/cSprite.h"
 #include "GameComponents/Graphics/cTilemap.h"
 #include "EditorHub/EditedWorld.h"
+#include "Support/EditorEventLog.h"
 #include "Support/HeadlessCore.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,12 @@ namespace
     using MathLib::Vector2D;
     using MathLib::Vector3D;
 
-    std::vector<Entity> g_selections;
-
-    bool RecordSelection(std::int32_t, Editor_UI::OnSelectedEntityHeirachy* event)
-    {
-        g_selections.push_back(event->entity);
-        return true;
-    }
-
     class ScenePicking : public ::testing::Test
     {
     public:
         void SetUp() override
         {
-            g_selections.clear();
-            h.globalBus.Subscribe<Editor_UI::OnSelectedEntityHeirachy>(&RecordSelection, 0);
+            log.WatchSelections(h.globalBus);
         }
 
         bool Mouse(float x, float y, bool pressed)
@@ -45,10 +37,10 @@ namespace
         Entity Click(float x, float y) { return Drag(x, y, x, y); }
         Entity Drag(float fromX, float fromY, float toX, float toY)
         {
-            const std::size_t before = g_selections.size();
+            const std::size_t before = log.selections.size();
             Mouse(fromX, fromY, true);
             Mouse(toX, toY, false);
-            return g_selections.size() == before + 1 ? g_selections.back() : ~0u;
+            return log.selections.size() == before + 1 ? log.selections.back() : ~0u;
         }
 
         // A 1 x 1 sprite (256 pixels at scale 1) centred on (x, y) in the current world.
@@ -66,6 +58,7 @@ namespace
         }
 
         TestSupport::HeadlessCore h;
+        TestSupport::EditorEventLog log;
     };
 }
 
@@ -183,7 +176,7 @@ TEST_F(ScenePicking, OnlyTheCurrentWorldsPickerActsAndADestroyedWorldLeavesNoHan
         inOne = Sprite(0, 0, 0);
     }
     EXPECT_EQ(Click(0.1f, 0.1f), 0u); // world 0 has nothing there; world 1 stays silent
-    EXPECT_EQ(g_selections.size(), 1u);
+    EXPECT_EQ(log.selections.size(), 1u);
     {
         WorldScope scope(1);
         EXPECT_EQ(Click(0.1f, 0.1f), inOne);
@@ -195,11 +188,11 @@ TEST_F(ScenePicking, OnlyTheCurrentWorldsPickerActsAndADestroyedWorldLeavesNoHan
     EXPECT_EQ(h.globalBus.SubscriptionCount<Events_UI::OnMouseClick>(), 2u);
     ASSERT_EQ(h.core.CreateWorld(), 1u);
     EXPECT_EQ(h.globalBus.SubscriptionCount<Events_UI::OnMouseClick>(), 4u);
-    g_selections.clear();
+    log.selections.clear();
     {
         WorldScope scope(1);
         const Entity again = Sprite(0, 0, 0);
         EXPECT_EQ(Click(0.1f, 0.1f), again);
     }
-    EXPECT_EQ(g_selections.size(), 1u);
+    EXPECT_EQ(log.selections.size(), 1u);
 }
