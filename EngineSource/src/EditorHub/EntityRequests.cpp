@@ -425,10 +425,9 @@ namespace EditorLink
         if (prefabs == nullptr)
             return false;
         const std::string name = PrefabResourceManager::NormalizePrefabName(event->prefabName);
-        // The store gives its own line for a name that is not plain.
         if (!PrefabResourceManager::IsSafePrefabName(name))
         {
-            prefabs->SavePrefab(name);
+            Debug::Diagnostic(SOURCE, "Save prefab: \"" + name + "\" is not a plain file name; nothing was done.");
             return false;
         }
         PrefabRecord record;
