@@ -5,12 +5,10 @@ namespace EditorLink
     // Still empty: each group gets its handlers when its editing requests are built. Until then
     // the front end's requests of these groups reach no handler (Publish returns false).
     void SubscribeAssetEvents() {}
-    void SubscribeEntityEvents() {}
     void SubscribeAnimGraphListEvents() {}
     void SubscribeSceneEvents() {}
     void SubscribeSceneStateEvents() {}
     void SubscribeScriptEvents() {}
-    void SubscribeTransformEvents() {}
     void SubscribePhysicsEvents() {}
     void SubscribeLightingEvents() {}
     void SubscribeTimelineEvents() {}

@@ -4,6 +4,7 @@
 // Each subscribes its free-function handlers on the global bus with subscriber id 0.
 
 #include "EditorHub/AudioRequests.h"
+#include "EditorHub/EntityRequests.h"
 #include "EditorHub/RecordingRequests.h"
 
 namespace EditorLink
@@ -11,12 +12,12 @@ namespace EditorLink
     // Groups whose handlers are not built yet: they subscribe nothing until then
     // (EditorSubscriptions.cpp).
     void SubscribeAssetEvents();
-    void SubscribeEntityEvents();
+    // SubscribeEntityEvents: EntityRequests.h.
     void SubscribeAnimGraphListEvents();
     void SubscribeSceneEvents();
     void SubscribeSceneStateEvents();
     void SubscribeScriptEvents();
-    void SubscribeTransformEvents();
+    // SubscribeTransformEvents: EntityRequests.h.
     void SubscribePhysicsEvents();
     void SubscribeLightingEvents();
     void SubscribeTimelineEvents();
