@@ -4,26 +4,28 @@
 // Each subscribes its free-function handlers on the global bus with subscriber id 0.
 
 #include "EditorHub/AudioRequests.h"
+#include "EditorHub/LayerRequests.h"
 #include "EditorHub/RecordingRequests.h"
+#include "EditorHub/SceneRequests.h"
+#include "EditorHub/SceneViewRequests.h"
 
 namespace EditorLink
 {
+    // The asset requests with the camera and tile requests of SceneViewRequests.h among them.
+    void SubscribeAssetEvents();
     // Groups whose handlers are not built yet: they subscribe nothing until then
     // (EditorSubscriptions.cpp).
-    void SubscribeAssetEvents();
     void SubscribeEntityEvents();
     void SubscribeAnimGraphListEvents();
-    void SubscribeSceneEvents();
-    void SubscribeSceneStateEvents();
+    // SubscribeSceneEvents, SubscribeSceneStateEvents: SceneRequests.h.
     void SubscribeScriptEvents();
     void SubscribeTransformEvents();
-    void SubscribePhysicsEvents();
-    void SubscribeLightingEvents();
+    // SubscribePhysicsEvents, SubscribeLightingEvents: SceneViewRequests.h.
     void SubscribeTimelineEvents();
     // SubscribeAudioEvents: AudioRequests.h.
     void SubscribeAniGraphEvents();
     // SubscribePlaybackEvents: RecordingRequests.h.
-    void SubscribeLayerEvents();
+    // SubscribeLayerEvents: LayerRequests.h.
 
     // All fourteen, in their fixed order.
     void SubscribeEditorRequests();
