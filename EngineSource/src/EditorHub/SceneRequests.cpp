@@ -35,6 +35,16 @@ namespace EditorLink
             return scenes;
         }
 
+        bool PublishSceneNames(EditorHubHandle handle, std::vector<std::string> (GameSceneManager::*names)() const)
+        {
+            GameSceneManager* scenes = SceneManager();
+            EditorHub* hub = EditorHub::Get();
+            if (scenes == nullptr || hub == nullptr)
+                return false;
+            hub->PublishNameList(handle, (scenes->*names)());
+            return true;
+        }
+
         void InvalidatePacket(EditorHubHandle handle, bool free, std::uint8_t readerTag)
         {
             if (EditorHub* hub = EditorHub::Get())
@@ -112,22 +122,12 @@ namespace EditorLink
 
     bool OnRequestSceneList(std::int32_t, Editor_UI::OnRequestSceneList*)
     {
-        GameSceneManager* scenes = SceneManager();
-        EditorHub* hub = EditorHub::Get();
-        if (scenes == nullptr || hub == nullptr)
-            return false;
-        hub->PublishNameList(Hdl_LIST_SCENES, scenes->GetSceneList());
-        return true;
+        return PublishSceneNames(Hdl_LIST_SCENES, &GameSceneManager::GetSceneList);
     }
 
     bool OnRequestCommonSceneList(std::int32_t, Editor_UI::OnRequestCommonSceneList*)
     {
-        GameSceneManager* scenes = SceneManager();
-        EditorHub* hub = EditorHub::Get();
-        if (scenes == nullptr || hub == nullptr)
-            return false;
-        hub->PublishNameList(Hdl_LIST_COMMONSCENES, scenes->GetCommonSceneList());
-        return true;
+        return PublishSceneNames(Hdl_LIST_COMMONSCENES, &GameSceneManager::GetCommonSceneList);
     }
 
     bool OnNewSceneCreate(std::int32_t, Editor_UI::OnNewSceneCreate* event)
