@@ -141,6 +141,8 @@ TEST_F(PlayMode, PlayPauseResumeStopComeBackToTheEditedWorld)
     EXPECT_EQ(host.ecs.Read<std::uint8_t>(Hdl_SCENE_PLAYSTATE), 1u);
 
     host.ecs.hub.WriteData("c", 1, 24, Hdl_ENTITY_COMPONENTS, 1);
+    const std::uint32_t selected = 2;
+    host.ecs.hub.WriteData(&selected, 4, 4, Hdl_SELECTED_ENTITY, 2);
     g_events.clear();
     EXPECT_TRUE(State(Editor_UI::SCENE_STATE_STOP));
     // The same ends as a direct end event gives: every started script, by entity.
@@ -151,6 +153,7 @@ TEST_F(PlayMode, PlayPauseResumeStopComeBackToTheEditedWorld)
     EXPECT_TRUE(host.ecs.hub.HasHandle(Hdl_ENTITY_COMPONENTS));
     EXPECT_FALSE(ComponentsValid());
     EXPECT_EQ(g_events, Lines{"select 0"});
+    EXPECT_EQ(host.ecs.Read<std::uint32_t>(Hdl_SELECTED_ENTITY), 0u);
     EXPECT_TRUE(host.ecs.WorldAt(0).IsPaused()) << "back in edit mode";
 
     // A second play takes a new snapshot; a stop after a pause still ends the scripts.

@@ -79,6 +79,7 @@ TEST_F(SceneRequests, EveryGroupEventHasExactlyOneHandlerAndEditModeIsWritten)
         ecs.globalBus.SubscriptionCount<Editor_UI::OnResetCamera>(),
         ecs.globalBus.SubscriptionCount<Editor_UI::OnSetCameraPos>(),
         ecs.globalBus.SubscriptionCount<Editor_UI::OnSetCameraZoom>(),
+        ecs.globalBus.SubscriptionCount<Editor_UI::OnTileCreate>(),
         ecs.globalBus.SubscriptionCount<Editor_UI::OnDestroyTile>(),
         ecs.globalBus.SubscriptionCount<Editor_UI::OnUpdatePhysicsSystemSetting>(),
         ecs.globalBus.SubscriptionCount<Editor_UI::OnUpdateLightingSettings>(),

@@ -4,6 +4,7 @@
 #include "EditorHub/EditorSubscriptions.h"
 
 #include "Architecture/ECS/Core.h"
+#include "GameComponents/Core/cEntityInfo.h"
 #include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Graphics/cTilemap.h"
 #include "GameSystems/Physics/PhysicsSystem.h"
@@ -53,6 +54,34 @@ namespace
             return ecs.Request(event);
         }
 
+        bool Paint(float x, float y, const std::string& texture = "Rock.png")
+        {
+            Editor_UI::OnTileCreate event;
+            event.x = x;
+            event.y = y;
+            event.textureName = texture;
+            event.minUV = {0.25f, 0.5f};
+            event.maxUV = {0.5f, 0.75f};
+            return ecs.Request(event);
+        }
+        void Select(Entity entity)
+        {
+            const std::uint32_t id = entity;
+            ecs.hub.WriteData(&id, sizeof id, sizeof id, Hdl_SELECTED_ENTITY, 2);
+        }
+        void Edit(std::uint64_t world) { ecs.hub.WriteData(&world, sizeof world, sizeof world, Hdl_EDITOR_WORLD, 2); }
+        Entity Selected() { return ecs.Read<std::uint32_t>(Hdl_SELECTED_ENTITY); }
+        std::vector<std::string> NamesIn(std::uint64_t world)
+        {
+            std::vector<std::string> names;
+            for (const Entity entity : ecs.WorldAt(world).GetLivingEntities())
+            {
+                const auto* info = ecs.WorldAt(world).GetComponentManager().GetComponent<cEntityInfo>(entity);
+                names.push_back(info ? info->entityName : "?");
+            }
+            return names;
+        }
+
         TestSupport::HeadlessCore ecs;
         Core& core = ecs.core;
     };
@@ -99,6 +128,86 @@ TEST_F(SceneViewRequests, ErasingRemovesTheTileOfTheRoundedCell)
         EXPECT_EQ(CellsOf(tilemap), c.left);
         EXPECT_EQ(tilemap.tileCount, c.left.size());
         core.DestroyEntity(entity, false);
+    }
+}
+
+TEST_F(SceneViewRequests, PaintingWithNothingSelectedMakesAndSelectsATilemapEntity)
+{
+    EXPECT_TRUE(Paint(3.0f, 2.0f));
+    const Entity made = Selected();
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(NamesIn(0), std::vector<std::string>{"Tilemap Entity"});
+    const cTransform& transform = *core.GetComponent<cTransform>(made);
+    EXPECT_FLOAT_EQ(transform.GetGlobalPosition().x, 3.0f);
+    EXPECT_FLOAT_EQ(transform.GetGlobalPosition().y, 2.0f);
+    EXPECT_FLOAT_EQ(transform.GetGlobalPosition().z, 1.0f);
+    EXPECT_EQ(ecs.Read<std::uint64_t>(Hdl_EDITOR_WORLD), 0u);
+    EXPECT_EQ(ecs.hub.GetEntry(Hdl_SELECTED_ENTITY).writerTag, 2u);
+
+    EXPECT_TRUE(Paint(4.2f, 1.6f, "Moss.png"));
+    EXPECT_EQ(Selected(), made) << "the same tilemap";
+    EXPECT_EQ(NamesIn(0).size(), 1u);
+    const cTilemap& tilemap = *core.GetComponent<cTilemap>(made);
+    EXPECT_EQ(CellsOf(tilemap), (Cells{{0, 0}, {1, 0}})) << "the first tile in cell (0, 0)";
+    EXPECT_EQ(tilemap.tileTextureNames, (std::vector<std::string>{"Rock.png", "Moss.png"}));
+    EXPECT_EQ(tilemap.tileCount, 2u);
+    EXPECT_FLOAT_EQ(tilemap.tileMinUV[0][0].x, 0.25f);
+    EXPECT_FLOAT_EQ(tilemap.tileMaxUV[0][0].y, 0.75f);
+}
+
+TEST_F(SceneViewRequests, PaintingWithANonTilemapSelectedMakesANewTilemap)
+{
+    const Entity plain = MakeEntity("Plain", 0.0f, 0.0f, false);
+    Select(plain);
+    EXPECT_TRUE(Paint(1.0f, 1.0f));
+    EXPECT_NE(Selected(), plain);
+    EXPECT_EQ(NamesIn(0), (std::vector<std::string>{"Plain", "Tilemap Entity"}));
+    EXPECT_EQ(core.GetComponent<cTilemap>(plain), nullptr);
+    // A selection that names no living entity is no tilemap either.
+    Select(2999);
+    EXPECT_TRUE(Paint(1.0f, 1.0f));
+    EXPECT_EQ(NamesIn(0).size(), 3u);
+}
+
+TEST_F(SceneViewRequests, PaintingGoesIntoTheWorldOfHandleFour)
+{
+    ASSERT_EQ(core.CreateWorld(), 1u);
+    Edit(1);
+    EXPECT_TRUE(Paint(5.0f, 5.0f));
+    EXPECT_EQ(core.GetCurrentWorldIndex(), 0u) << "the current world is back";
+    EXPECT_TRUE(NamesIn(0).empty());
+    EXPECT_EQ(NamesIn(1), std::vector<std::string>{"Tilemap Entity"});
+    EXPECT_EQ(ecs.Read<std::uint64_t>(Hdl_EDITOR_WORLD), 1u);
+    const Entity made = Selected();
+    EXPECT_TRUE(Paint(6.0f, 5.0f));
+    EXPECT_EQ(ecs.WorldAt(1).GetComponentManager().GetComponent<cTilemap>(made)->tileCount, 2u);
+}
+
+TEST_F(SceneViewRequests, PaintingIsRefusedWithoutAWorldToPaintIn)
+{
+    struct Case
+    {
+        std::uint64_t edited;
+        const char* texture;
+        const char* diagnostic;
+    };
+    const Case cases[] = {
+        {59, "Rock.png", "prefab is being edited"},
+        {7, "Rock.png", "does not exist"},
+        {0, "R", "too short"},
+        {0, "", "too short"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edited);
+        Edit(c.edited);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(Paint(1.0f, 1.0f, c.texture));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.diagnostic), std::string::npos) << out;
+        EXPECT_TRUE(NamesIn(0).empty());
+        EXPECT_FALSE(ecs.hub.HasHandle(Hdl_SELECTED_ENTITY));
+        EXPECT_EQ(ecs.Read<std::uint64_t>(Hdl_EDITOR_WORLD), c.edited);
     }
 }
 

@@ -2,8 +2,11 @@
 // Requests of the level-editing front end, published on the global bus; some are also
 // published by the engine itself.
 
+#include "Architecture/ECS/ComponentTypes.h"
 #include "Architecture/ECS/ECSTypes.h"
 #include "Math/Vector2D.h"
+
+#include <rttr/variant.h>
 
 #include <cstdint>
 #include <string>
@@ -44,6 +47,104 @@ namespace Editor_UI
     {
         Entity entity = 0;
     };
+
+    // --- Entity, component, prefab and tag requests (EntityRequests.h) ---
+    struct OnEntityCreate
+    {
+        std::string name;
+    };
+    struct OnEntityDestroy
+    {
+        Entity entity = 0;
+    };
+    struct OnEntityClone
+    {
+        Entity entity = 0;
+    };
+    struct OnDestroyAllEntity
+    {
+    };
+    struct OnComponentAdd
+    {
+        Entity entity = 0;
+        COMPONENTID id = COMPONENT_NONE;
+    };
+    struct OnComponentRemove
+    {
+        Entity entity = 0;
+        COMPONENTID id = COMPONENT_NONE;
+    };
+    // component holds a pointer to a component of the class registered under id.
+    struct OnComponentCopy
+    {
+        Entity entity = 0;
+        rttr::variant component;
+        COMPONENTID id = COMPONENT_NONE;
+    };
+    struct OnPrefabCreate
+    {
+        Entity entity = 0;
+    };
+    // Instantiates the prefab; with place set it goes to (x, y) in world units.
+    struct OnCreatePrefabEntity
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        std::string prefabName;
+        bool place = false;
+    };
+    struct OnPrefabEdit
+    {
+        std::string prefabName;
+    };
+    // mode 1: save the prefab and update its instances in every world; other values reload it.
+    struct OnPrefabSaveNUpdate
+    {
+        std::string prefabName;
+        std::int32_t mode = 1;
+    };
+    struct OnStressTestCreate
+    {
+        Entity entity = 0;
+        std::uint64_t count = 0;
+    };
+    struct OnCameraEntityCreate
+    {
+    };
+    struct OnTilemapEntityCreate
+    {
+    };
+    // Renames user tag slot (3 to 31) to tagName, or removes it.
+    struct OnUpdateTags
+    {
+        std::string tagName;
+        std::uint64_t slot = 0;
+        bool remove = false;
+    };
+
+    // --- Transform requests (EntityRequests.h) ---
+    struct OnQueryEntityPos
+    {
+        Entity entity = 0;
+    };
+    struct OnQueryEntityScale
+    {
+        Entity entity = 0;
+    };
+    struct OnQueryEntityRot
+    {
+        Entity entity = 0;
+    };
+    // mode 1: global position (x, y, z); 2: global rotation x (radians); other values: global scale.
+    struct OnGizmoSetEntityTransformation
+    {
+        Entity entity = 0;
+        std::int32_t mode = 1;
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+    };
+    // --- end of entity and transform requests ---
 
     // Input recording and playback.
     // Stops the running recording, or starts one into name + ".recording".

@@ -13,16 +13,15 @@ namespace EditorLink
         bus->Subscribe<Editor_UI::OnResetCamera>(&OnResetCamera, 0);
         bus->Subscribe<Editor_UI::OnSetCameraPos>(&OnSetCameraPos, 0);
         bus->Subscribe<Editor_UI::OnSetCameraZoom>(&OnSetCameraZoom, 0);
-        // OnTileCreate, then the asset requests OnTileMapReq and OnTileMapSave.
+        bus->Subscribe<Editor_UI::OnTileCreate>(&OnTileCreate, 0);
+        // The asset requests OnTileMapReq and OnTileMapSave come here.
         bus->Subscribe<Editor_UI::OnDestroyTile>(&OnDestroyTile, 0);
     }
 
     // Still empty: each group gets its handlers when its editing requests are built. Until then
     // the front end's requests of these groups reach no handler (Publish returns false).
-    void SubscribeEntityEvents() {}
     void SubscribeAnimGraphListEvents() {}
     void SubscribeScriptEvents() {}
-    void SubscribeTransformEvents() {}
     void SubscribeTimelineEvents() {}
     void SubscribeAniGraphEvents() {}
 

@@ -4,6 +4,7 @@
 // Each subscribes its free-function handlers on the global bus with subscriber id 0.
 
 #include "EditorHub/AudioRequests.h"
+#include "EditorHub/EntityRequests.h"
 #include "EditorHub/LayerRequests.h"
 #include "EditorHub/RecordingRequests.h"
 #include "EditorHub/SceneRequests.h"
@@ -11,21 +12,20 @@
 
 namespace EditorLink
 {
+    // In their fixed order. Built elsewhere: SubscribeEntityEvents and SubscribeTransformEvents
+    // (EntityRequests.h), SubscribeSceneEvents and SubscribeSceneStateEvents (SceneRequests.h),
+    // SubscribePhysicsEvents and SubscribeLightingEvents (SceneViewRequests.h),
+    // SubscribeAudioEvents (AudioRequests.h), SubscribePlaybackEvents (RecordingRequests.h),
+    // SubscribeLayerEvents (LayerRequests.h).
+
     // The asset requests with the camera and tile requests of SceneViewRequests.h among them.
     void SubscribeAssetEvents();
     // Groups whose handlers are not built yet: they subscribe nothing until then
     // (EditorSubscriptions.cpp).
-    void SubscribeEntityEvents();
     void SubscribeAnimGraphListEvents();
-    // SubscribeSceneEvents, SubscribeSceneStateEvents: SceneRequests.h.
     void SubscribeScriptEvents();
-    void SubscribeTransformEvents();
-    // SubscribePhysicsEvents, SubscribeLightingEvents: SceneViewRequests.h.
     void SubscribeTimelineEvents();
-    // SubscribeAudioEvents: AudioRequests.h.
     void SubscribeAniGraphEvents();
-    // SubscribePlaybackEvents: RecordingRequests.h.
-    // SubscribeLayerEvents: LayerRequests.h.
 
     // All fourteen, in their fixed order.
     void SubscribeEditorRequests();

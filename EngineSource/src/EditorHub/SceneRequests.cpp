@@ -4,6 +4,7 @@
 #include "Architecture/ECS/EngineEvents.h"
 #include "Architecture/ECS/EventHandlerMap.h"
 #include "Debug/Diagnostics.h"
+#include "EditorHub/EditedWorld.h"
 #include "EditorHub/EditorHub.h"
 #include "GameSystems/Audio/AudioEngine.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
@@ -63,16 +64,6 @@ namespace EditorLink
                 audio->StopGroup(0, true);
         }
 
-        void PublishSelection(Entity entity)
-        {
-            if (EventHandlerMap* bus = EventHandlerMap::GetGlobal())
-            {
-                auto* event = new Editor_UI::OnSelectedEntityHeirachy();
-                event->entity = entity;
-                bus->Publish(event);
-            }
-        }
-
         // The current world is emptied only once the scene manager has accepted the change:
         // the frame loop then loads the new scene into it.
         void EmptyWorldForSceneChange(GameSceneManager& scenes)
@@ -111,8 +102,10 @@ namespace EditorLink
             core.SetWorldFlags(PLAY_WORLD, false, true, true);
             StopAllSounds();
             scenes.RestoreSnapshot();
-            // After the selection event: its handler collects entity 0's (empty) components into
-            // handle 8 again, and the editor must see no component list in edit mode.
+            // The restored entities are made anew, so a kept id could name another entity.
+            WriteSelectedEntity(0, SELECTION_TAG);
+            // Before handle 8's invalidation: the selection handler collects entity 0's (empty)
+            // components into it again, and the editor must see no component list in edit mode.
             PublishSelection(0);
             InvalidatePacket(Hdl_ENTITY_COMPONENTS, false, SELECTION_TAG);
             WritePlayState(0);

@@ -3,11 +3,14 @@
 #include "Architecture/ECS/Core.h"
 #include "Architecture/ECS/EventHandlerMap.h"
 #include "Debug/Diagnostics.h"
+#include "EditorHub/EditedWorld.h"
+#include "EditorHub/EditorHub.h"
 #include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Graphics/cTilemap.h"
 #include "GameSystems/Physics/PhysicsSystem.h"
 #include "Renderer/GlobalLightingSystem.h"
 
+#include <cstring>
 #include <string>
 
 namespace EditorLink
@@ -15,6 +18,23 @@ namespace EditorLink
     namespace
     {
         constexpr const char* SOURCE = "SceneViewRequests";
+        constexpr const char* NEW_TILEMAP_NAME = "Tilemap Entity";
+        // Tag of the shared editing selection (handles 4 and 7).
+        constexpr std::uint8_t SELECTION_TAG = 2;
+        // Shorter texture names paint nothing (cTilemap::PaintTile).
+        constexpr std::size_t MIN_TILE_TEXTURE_NAME = 2;
+
+        // The entity of handle 7; 0 when it is missing or unreadable.
+        Entity SelectedEntity()
+        {
+            EditorHub* hub = EditorHub::Get();
+            void* block = nullptr;
+            std::uint32_t selected = 0;
+            if (hub != nullptr && hub->GetDataSize(Hdl_SELECTED_ENTITY) >= sizeof selected
+                && hub->ReadData(block, Hdl_SELECTED_ENTITY, false, false, SELECTION_TAG))
+                std::memcpy(&selected, block, sizeof selected);
+            return selected;
+        }
 
         bool NoEditorCamera(const char* request)
         {
@@ -48,6 +68,45 @@ namespace EditorLink
     bool OnSetCameraZoom(std::int32_t, Editor_UI::OnSetCameraZoom*)
     {
         return NoEditorCamera("the camera zoom");
+    }
+
+    bool OnTileCreate(std::int32_t, Editor_UI::OnTileCreate* event)
+    {
+        EditedWorld edited(SOURCE);
+        if (edited.IsPrefabMode())
+            Debug::Diagnostic(SOURCE, "A prefab is being edited; no tile was painted.");
+        if (!edited.IsWorld())
+            return false;
+        // PaintTile ignores such names; refusing first keeps a new tilemap entity from being made for nothing.
+        if (event->textureName.size() < MIN_TILE_TEXTURE_NAME)
+        {
+            Debug::Diagnostic(SOURCE, "The texture name \"" + event->textureName + "\" is too short; no tile was painted.");
+            return false;
+        }
+        Core& core = Core::Get();
+        Entity entity = SelectedEntity();
+        if (entity == 0 || core.GetComponent<cTilemap>(entity) == nullptr)
+        {
+            entity = core.CreateEntity(NEW_TILEMAP_NAME, false);
+            core.AddComponent(entity, COMPONENT_TRANSFORM);
+            core.AddComponent(entity, COMPONENT_TILEMAP);
+            if (cTransform* transform = core.GetComponent<cTransform>(entity))
+                transform->SetGlobalPosition(MathLib::Vector3D(event->x, event->y, 1.0f), true);
+            WriteSelectedEntity(entity, SELECTION_TAG);
+            WriteEditedWorld(edited.Index(), SELECTION_TAG);
+        }
+        cTilemap* tilemap = core.GetComponent<cTilemap>(entity);
+        const cTransform* transform = core.GetComponent<cTransform>(entity);
+        if (tilemap == nullptr || transform == nullptr)
+        {
+            Debug::Diagnostic(SOURCE, "The selected tilemap " + std::to_string(entity) +
+                                          " has no transform to paint from; no tile was painted.");
+            return false;
+        }
+        const MathLib::Vector3D origin = transform->GetGlobalPosition();
+        tilemap->PaintTile(MathLib::Vector2D(origin.x, origin.y), MathLib::Vector2D(event->x, event->y), event->minUV,
+                           event->maxUV, event->textureName.c_str());
+        return true;
     }
 
     bool OnDestroyTile(std::int32_t, Editor_UI::OnDestroyTile* event)

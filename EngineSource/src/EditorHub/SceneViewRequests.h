@@ -15,6 +15,10 @@ namespace EditorLink
     bool OnSetCameraPos(std::int32_t subscriberId, Editor_UI::OnSetCameraPos* event);
     bool OnSetCameraZoom(std::int32_t subscriberId, Editor_UI::OnSetCameraZoom* event);
 
+    // Paints into the tilemap selected in handle 7, in the edited world (handle 4). With nothing
+    // or a non-tilemap entity selected, a "Tilemap Entity" is made at the point and selected.
+    // False in prefab mode, for a missing edited world and for a texture name under 2 characters.
+    bool OnTileCreate(std::int32_t subscriberId, Editor_UI::OnTileCreate* event);
     // Erases the tile of the current world's entity at the point; false when the entity has no
     // cTilemap or no cTransform.
     bool OnDestroyTile(std::int32_t subscriberId, Editor_UI::OnDestroyTile* event);

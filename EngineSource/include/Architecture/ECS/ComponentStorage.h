@@ -50,6 +50,9 @@ public:
     virtual bool Deserialize(Entity entity, const std::string& path) = 0;
     // The entity's component as a variant holding a pointer of its class (null when absent).
     virtual rttr::variant GetVariant(Entity entity) = 0;
+    // The component a variant points at when it holds a pointer of this storage's class; null
+    // for an empty variant or one of another class.
+    virtual const Component* FromVariant(const rttr::variant& value) const = 0;
 };
 
 template <typename T, std::size_t N>
@@ -193,6 +196,14 @@ public:
     }
 
     rttr::variant GetVariant(Entity entity) override { return rttr::variant(GetTyped(entity)); }
+    const Component* FromVariant(const rttr::variant& value) const override
+    {
+        if (value.is_type<T*>())
+            return value.get_value<T*>();
+        if (value.is_type<const T*>())
+            return value.get_value<const T*>();
+        return nullptr;
+    }
 
     // Number of components held.
     std::uint32_t Size() const { return componentCount; }

@@ -83,6 +83,21 @@ void EntityTagWrapper::InvalidateTag(std::uint64_t slot)
         }
 }
 
+void EntityTagWrapper::RemoveTagSlot(std::uint64_t slot, std::uint64_t slotCount)
+{
+    std::lock_guard<std::mutex> lock(EntityTagRegistry::Mutex());
+    for (EntityTagWrapper* wrapper : EntityTagRegistry::Instances())
+    {
+        if (wrapper->bitsetIndex == slot)
+        {
+            wrapper->bitsetIndex = 1;
+            wrapper->currentTag = "MissingTag";
+        }
+        else if (wrapper->bitsetIndex > slot && wrapper->bitsetIndex < slotCount)
+            --wrapper->bitsetIndex;
+    }
+}
+
 RTTR_REGISTRATION
 {
     using namespace rttr;

@@ -22,6 +22,10 @@ public:
     static void RenameTag(std::uint64_t slot, const std::string& name);
     // Every live wrapper of slot becomes "MissingTag" in slot 1.
     static void InvalidateTag(std::uint64_t slot);
+    // The tag list lost slot (its later tags moved down one): the wrappers of slot become
+    // "MissingTag" in slot 1, those of a later slot below slotCount move down one with their
+    // name, so every entity keeps the tag it had.
+    static void RemoveTagSlot(std::uint64_t slot, std::uint64_t slotCount);
 
     std::string currentTag = "Untagged";
     std::uint64_t bitsetIndex = 0;
