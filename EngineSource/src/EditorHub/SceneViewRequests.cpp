@@ -88,6 +88,11 @@ namespace EditorLink
         if (entity == 0 || core.GetComponent<cTilemap>(entity) == nullptr)
         {
             entity = core.CreateEntity(NEW_TILEMAP_NAME, false);
+            if (entity == 0)
+            {
+                Debug::Diagnostic(SOURCE, "The edited world is full; no tilemap entity could be made.");
+                return false;
+            }
             core.AddComponent(entity, COMPONENT_TRANSFORM);
             core.AddComponent(entity, COMPONENT_TILEMAP);
             if (cTransform* transform = core.GetComponent<cTransform>(entity))
