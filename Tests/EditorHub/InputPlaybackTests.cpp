@@ -61,18 +61,7 @@ namespace
             return _ecs.globalBus.Publish(event);
         }
 
-        std::vector<std::string> ListedRecordings()
-        {
-            std::vector<std::string> names;
-            const auto count = _ecs.Read<std::uint64_t>(Hdl_LIST_RECORDINGS);
-            for (std::uint64_t i = 0; i < count; ++i)
-            {
-                void* block = nullptr;
-                if (_ecs.hub.ModifyData(block, 8 + i * EditorHub::NAME_SLOT_SIZE, Hdl_LIST_RECORDINGS))
-                    names.emplace_back(static_cast<const char*>(block));
-            }
-            return names;
-        }
+        std::vector<std::string> ListedRecordings() { return _ecs.ReadNames(Hdl_LIST_RECORDINGS); }
 
         TestSupport::HeadlessCore _ecs;
         TestSupport::DataFileRoot _root;

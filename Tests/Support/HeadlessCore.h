@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace TestSupport
 {
@@ -46,6 +48,28 @@ namespace TestSupport
             if (hub.GetDataSize(handle) >= offset + sizeof(T) && hub.ModifyData(block, offset, handle))
                 std::memcpy(&value, block, sizeof(T));
             return value;
+        }
+
+        // The names of a name-list packet (empty when it is missing).
+        std::vector<std::string> ReadNames(EditorHubHandle handle)
+        {
+            std::vector<std::string> names;
+            const auto count = Read<std::uint64_t>(handle);
+            const std::uint64_t slot = EditorHub::NameSlotSize(handle);
+            for (std::uint64_t i = 0; i < count; ++i)
+            {
+                void* block = nullptr;
+                if (hub.ModifyData(block, 8 + i * slot, handle))
+                    names.emplace_back(static_cast<const char*>(block));
+            }
+            return names;
+        }
+
+        // Publishes a request on the global bus as the front end does; whether a handler took it.
+        template <typename E>
+        bool Request(E event)
+        {
+            return globalBus.Publish(new E(std::move(event)));
         }
 
         EditorHub hub;

@@ -4,11 +4,13 @@
 
 #include "Architecture/ECS/ComponentTypes.h"
 #include "Architecture/ECS/ECSTypes.h"
+#include "Math/Vector2D.h"
 
 #include <rttr/variant.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Editor_UI
 {
@@ -164,6 +166,132 @@ namespace Editor_UI
 
     // Writes {recorder active, player active} into handle 66.
     struct OnRequestRecordPlaybackStates
+    {
+    };
+
+    // Scene requests (SceneRequests.h).
+    // Publishes the registered scene paths in handle 24.
+    struct OnRequestSceneList
+    {
+    };
+
+    // Publishes the common-scene list in handle 25.
+    struct OnRequestCommonSceneList
+    {
+    };
+
+    // Saves the current world as a new scene file and changes to it; without keepEntities the
+    // world is emptied first.
+    struct OnNewSceneCreate
+    {
+        std::string sceneFileName; // "Room.scene"
+        std::string worldName;
+        bool keepEntities = false;
+    };
+
+    // Changes to a registered scene, or loads it as an overlay above the current world.
+    struct OnOpenExistingScene
+    {
+        std::string sceneName; // "Room.scene"
+        bool asOverlay = false;
+    };
+
+    struct OnSaveScene
+    {
+    };
+
+    // Replaces the common-scene list (COMMON_SCENE_COUNT scene file names) and writes it.
+    struct OnSaveCommonSceneList
+    {
+        std::vector<std::string> commonScenes;
+    };
+
+    // Play-mode states of OnEditorSceneStateChange.
+    enum EditorSceneState : std::int32_t
+    {
+        SCENE_STATE_PLAY = 1,
+        SCENE_STATE_PAUSE = 2,
+        SCENE_STATE_RESUME = 3,
+        SCENE_STATE_STOP = 4,
+    };
+
+    struct OnEditorSceneStateChange
+    {
+        std::int32_t state = 0; // an EditorSceneState
+    };
+
+    // Scene-view requests (SceneViewRequests.h): the editor camera, tiles, physics and lighting.
+    struct OnResetCamera
+    {
+    };
+
+    // Centres the editor camera on the entity.
+    struct OnSetCameraPos
+    {
+        Entity entity = 0;
+    };
+
+    struct OnSetCameraZoom
+    {
+        float zoom = 1.0f;
+    };
+
+    // Paints a tile at (x, y) (world units) into the selected tilemap, making one when none is
+    // selected. minUV and maxUV: the rectangle of the texture the tile shows (0 to 1).
+    struct OnTileCreate
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        std::string textureName;
+        MathLib::Vector2D minUV;
+        MathLib::Vector2D maxUV;
+    };
+
+    // Erases the tile of the entity's tilemap at (x, y) (world units).
+    struct OnDestroyTile
+    {
+        Entity entity = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
+    // The current world's physics settings, applied from its next step.
+    struct OnUpdatePhysicsSystemSetting
+    {
+        bool collisionDetection = true;
+        bool impulseResolution = true;
+        bool positionalCorrection = true;
+        bool useAABBTree = true;
+        std::uint64_t iterations = 5; // impulse solver passes per step
+    };
+
+    struct OnUpdateLightingSettings
+    {
+        bool lightingFlag = false;
+    };
+
+    // Layer requests (LayerRequests.h): parallax factors of ranges of sprite layers.
+    // Sets the factor of the range [firstLayer, lastLayer), adding the range when it is new.
+    struct OnAddLayerInfo
+    {
+        std::int32_t firstLayer = 0;
+        std::int32_t lastLayer = 0;
+        float factor = 0.0f;
+    };
+
+    struct OnDeleteLayerInfo
+    {
+        std::int32_t firstLayer = 0;
+        std::int32_t lastLayer = 0;
+    };
+
+    // Hands the render system's layer map to handle 67.
+    struct OnLoadLayerInfo
+    {
+    };
+
+    // Writes the layer map to "Layers/LayerData.layers".
+    struct OnSaveLayerInfo
     {
     };
 }

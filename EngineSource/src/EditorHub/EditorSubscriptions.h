@@ -5,26 +5,27 @@
 
 #include "EditorHub/AudioRequests.h"
 #include "EditorHub/EntityRequests.h"
+#include "EditorHub/LayerRequests.h"
 #include "EditorHub/RecordingRequests.h"
+#include "EditorHub/SceneRequests.h"
+#include "EditorHub/SceneViewRequests.h"
 
 namespace EditorLink
 {
+    // In their fixed order. Built elsewhere: SubscribeEntityEvents and SubscribeTransformEvents
+    // (EntityRequests.h), SubscribeSceneEvents and SubscribeSceneStateEvents (SceneRequests.h),
+    // SubscribePhysicsEvents and SubscribeLightingEvents (SceneViewRequests.h),
+    // SubscribeAudioEvents (AudioRequests.h), SubscribePlaybackEvents (RecordingRequests.h),
+    // SubscribeLayerEvents (LayerRequests.h).
+
+    // The asset requests with the camera and tile requests of SceneViewRequests.h among them.
+    void SubscribeAssetEvents();
     // Groups whose handlers are not built yet: they subscribe nothing until then
     // (EditorSubscriptions.cpp).
-    void SubscribeAssetEvents();
-    // SubscribeEntityEvents: EntityRequests.h.
     void SubscribeAnimGraphListEvents();
-    void SubscribeSceneEvents();
-    void SubscribeSceneStateEvents();
     void SubscribeScriptEvents();
-    // SubscribeTransformEvents: EntityRequests.h.
-    void SubscribePhysicsEvents();
-    void SubscribeLightingEvents();
     void SubscribeTimelineEvents();
-    // SubscribeAudioEvents: AudioRequests.h.
     void SubscribeAniGraphEvents();
-    // SubscribePlaybackEvents: RecordingRequests.h.
-    void SubscribeLayerEvents();
 
     // All fourteen, in their fixed order.
     void SubscribeEditorRequests();

@@ -41,6 +41,7 @@ void GlobalLightingSystem::Update()
         fogColor = MathLib::Vector4D(0.0f, 0.0f, 0.0f, 0.5f);
         lightsBlendMode = PREMULTIPLY;
         lightmapBlendMode = LIGHTMAP;
+        settingsFlag = true;
         return;
     }
     if (entities.size() > 1)

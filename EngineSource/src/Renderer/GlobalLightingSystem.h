@@ -27,4 +27,7 @@ public:
     BlendMode lightsBlendMode = PREMULTIPLY;
     BlendMode lightmapBlendMode = LIGHTMAP;
     LightRenderer* lightRenderer = nullptr; // not owned
+    // The editor's lighting setting: set by its lighting request, and to true whenever the scene
+    // has no global light. Nothing else reads it.
+    bool settingsFlag = false;
 };

@@ -33,7 +33,7 @@ namespace
 
     std::string ScenePathForFileName(const std::string& fileName)
     {
-        return SceneAssetPaths::GetResourcePath(fileName.substr(0, fileName.find('.')) + SCENE_EXTENSION);
+        return SceneAssetPaths::GetResourcePath(GameSceneManager::NewSceneFileName(fileName));
     }
 }
 
@@ -143,7 +143,7 @@ bool GameSceneManager::CommonSceneEntry(std::int32_t index, std::string& entry, 
 // ---------------------------------------------------------------------------------------------
 // Requests
 
-void GameSceneManager::ChangeScene(const std::string& name)
+bool GameSceneManager::ChangeScene(const std::string& name)
 {
     const std::string path = SceneAssetPaths::GetResourcePath(name);
     GameScene scene(path, name);
@@ -151,10 +151,10 @@ void GameSceneManager::ChangeScene(const std::string& name)
     {
         Debug::Diagnostic(SOURCE, "No scene " + Quoted(name) + " is registered (" + Quoted(path) +
                                       "); the scene does not change.");
-        return;
+        return false;
     }
     if (!SceneFileReadable(scene, name))
-        return;
+        return false;
     {
         std::lock_guard<std::mutex> lock(_sceneTable->tableMutex);
         _pendingScene = scene;
@@ -163,6 +163,7 @@ void GameSceneManager::ChangeScene(const std::string& name)
     _changeRequested = true;
     while (!_overlayStack.empty())
         TakeDownOverlay(_overlayStack.size() - 1);
+    return true;
 }
 
 void GameSceneManager::ChangeSceneByIndex(std::int32_t index)
@@ -275,10 +276,10 @@ std::vector<std::string> GameSceneManager::GetCommonSceneList() const
     return _commonScenes;
 }
 
-void GameSceneManager::SetCommonSceneList(const std::vector<std::string>& list)
+bool GameSceneManager::SetCommonSceneList(const std::vector<std::string>& list)
 {
     _commonScenes = list;
-    Serializer::WriteSceneManagerFile(_commonScenes);
+    return Serializer::WriteSceneManagerFile(_commonScenes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -355,7 +356,7 @@ void GameSceneManager::SwitchToPendingScene()
 // ---------------------------------------------------------------------------------------------
 // Overlays
 
-void GameSceneManager::LoadOverlayScene(const std::string& name, bool deferred)
+bool GameSceneManager::LoadOverlayScene(const std::string& name, bool deferred)
 {
     Core& core = Core::Get();
     const std::string path = SceneAssetPaths::GetResourcePath(name);
@@ -363,10 +364,10 @@ void GameSceneManager::LoadOverlayScene(const std::string& name, bool deferred)
     if (!FindScene(path, scene))
     {
         Debug::Diagnostic(SOURCE, "No overlay scene " + Quoted(name) + " is registered (" + Quoted(path) + ").");
-        return;
+        return false;
     }
     if (!SceneFileReadable(scene, name))
-        return;
+        return false;
     scene.SetName(name);
     scene.SetWorldIndex(core.GetCurrentWorldIndex() + 1);
     _loadedOverlayPaths.push_back(path);
@@ -374,7 +375,7 @@ void GameSceneManager::LoadOverlayScene(const std::string& name, bool deferred)
     _overlayRecords.push_back(scene);
     _overlayWorldCreated.push_back(false);
     if (deferred)
-        return;
+        return true;
 
     const std::uint64_t world = core.CreateWorld();
     if (world == Core::NO_WORLD)
@@ -384,7 +385,7 @@ void GameSceneManager::LoadOverlayScene(const std::string& name, bool deferred)
         _overlayStack.pop_back();
         _overlayRecords.pop_back();
         _overlayWorldCreated.pop_back();
-        return;
+        return false;
     }
     _overlayStack.back().SetWorldIndex(world);
     _overlayRecords.back().SetWorldIndex(world);
@@ -392,6 +393,7 @@ void GameSceneManager::LoadOverlayScene(const std::string& name, bool deferred)
     WorldScope scope(world);
     _overlayStack.back().Reset();
     _overlayStack.back().Load();
+    return true;
 }
 
 void GameSceneManager::LoadOverlaySceneByIndex(std::int32_t index, bool deferred)
@@ -470,10 +472,17 @@ void GameSceneManager::TakeSnapshot()
     auto lock = Serializer::LockShared();
     JsonWriter* writer = Serializer::GetWriter();
     _snapshotScene = GameScene(SceneJsonText{writer ? writer->GetString() : ""}, SNAPSHOT_NAME);
+    _snapshotTaken = true;
 }
 
-void GameSceneManager::RestoreSnapshot()
+bool GameSceneManager::RestoreSnapshot()
 {
+    // Without a snapshot there is nothing to go back to: emptying the world would only lose it.
+    if (!_snapshotTaken)
+    {
+        Debug::Diagnostic(SOURCE, "No snapshot was taken; the world is left as it is.");
+        return false;
+    }
     WaitForSceneLoad();
     std::vector<GameScene> removed;
     while (!_overlayStack.empty())
@@ -491,15 +500,16 @@ void GameSceneManager::RestoreSnapshot()
     Core::Get().DestroyAllEntities();
     _snapshotScene.Load();
     _currentScene.SetEntities(_snapshotScene.GetEntities());
+    // Each snapshot is restored once; the next play takes a new one.
+    _snapshotScene = GameScene(NO_DATA_PATH, NO_SCENE_NAME);
+    _snapshotTaken = false;
+    return true;
 }
 
-void GameSceneManager::SaveCurrentScene()
+bool GameSceneManager::SaveCurrentScene()
 {
     if (_currentScene.GetSourceKind() != SceneSourceKind::Callbacks)
-    {
-        _currentScene.SaveWorld(_saveThroughTemp);
-        return;
-    }
+        return _currentScene.SaveWorld(_saveThroughTemp);
     // The initial callback scene has no file: the first free "Hardcoded_Scene<n>" gets one.
     for (int n = 0; n < MAX_HARDCODED_CANDIDATES; ++n)
     {
@@ -507,24 +517,48 @@ void GameSceneManager::SaveCurrentScene()
         GameScene registered(NO_DATA_PATH, NO_SCENE_NAME);
         if (FindScene(ScenePathForFileName(candidate), registered))
             continue;
-        CreateSceneFromWorld(candidate, HARDCODED_WORLD_NAME);
-        return;
+        return CreateSceneFromWorld(candidate, HARDCODED_WORLD_NAME);
     }
     Debug::Diagnostic(SOURCE, "No free \"Hardcoded_Scene\" name is left; the scene was not saved.");
+    return false;
 }
 
-void GameSceneManager::CreateSceneFromWorld(const std::string& fileName, const std::string& worldName)
+std::string GameSceneManager::NewSceneFileName(const std::string& fileName)
 {
-    std::string why;
+    return fileName.substr(0, fileName.find('.')) + SCENE_EXTENSION;
+}
+
+bool GameSceneManager::CanCreateScene(const std::string& fileName, std::string& why) const
+{
     if (!Platform::IsPlainFileName(fileName, why))
     {
-        Debug::Diagnostic(SOURCE, "The scene name " + Quoted(fileName) + " is not a plain file name (" + why +
-                                      "); nothing was saved.");
-        return;
+        why = "not a plain file name (" + why + ")";
+        return false;
+    }
+    GameScene registered(NO_DATA_PATH, NO_SCENE_NAME);
+    if (FindScene(ScenePathForFileName(fileName), registered))
+    {
+        // Writing it would replace a scene the game knows with the current world.
+        why = "the registered scene " + Quoted(NewSceneFileName(fileName)) + " has that file";
+        return false;
+    }
+    return true;
+}
+
+bool GameSceneManager::CreateSceneFromWorld(const std::string& fileName, const std::string& worldName)
+{
+    std::string why;
+    if (!CanCreateScene(fileName, why))
+    {
+        Debug::Diagnostic(SOURCE, "The scene name " + Quoted(fileName) + " is refused: " + why +
+                                      "; nothing was saved.");
+        return false;
     }
     GameScene scene(ScenePathForFileName(fileName), worldName);
-    if (scene.SaveWorld(_saveThroughTemp))
-        RegisterScene(scene);
+    if (!scene.SaveWorld(_saveThroughTemp))
+        return false;
+    RegisterScene(scene);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,8 +71,8 @@ public:
 
     // Requests: take effect between frames.
     // name: a scene file name ("Splash_Screen.scene"). An unregistered name, or a scene file
-    // that cannot be read, is reported and changes nothing. Takes every overlay down.
-    void ChangeScene(const std::string& name);
+    // that cannot be read, is reported and changes nothing (false). Takes every overlay down.
+    bool ChangeScene(const std::string& name);
     void ChangeSceneByIndex(std::int32_t index);
     void RequestRestart();
     void RequestQuit();
@@ -95,8 +95,8 @@ public:
     // Whether the top overlay is the common scene index.
     bool IsOverlaySceneActive(std::int32_t index) const;
     std::vector<std::string> GetCommonSceneList() const;
-    // Replaces the list and writes the scene list file.
-    void SetCommonSceneList(const std::vector<std::string>& list);
+    // Replaces the list and writes the scene list file; false when the file was not written.
+    bool SetCommonSceneList(const std::vector<std::string>& list);
 
     // The main loop's three steps.
     void ResetScenes();
@@ -104,8 +104,9 @@ public:
     void SwitchToPendingScene();
 
     // Overlays: name is a scene file name; a deferred overlay gets its world in the next
-    // ResetScenes and its entities in the next InitScenes.
-    void LoadOverlayScene(const std::string& name, bool deferred);
+    // ResetScenes and its entities in the next InitScenes. False (reported) when nothing was
+    // pushed: an unregistered or unreadable scene, or no world free for it.
+    bool LoadOverlayScene(const std::string& name, bool deferred);
     void LoadOverlaySceneByIndex(std::int32_t index, bool deferred);
     void UnloadOverlayScene(const std::string& name);
     void UnloadOverlaySceneByIndex(std::int32_t index);
@@ -121,12 +122,23 @@ public:
 
     // Editor: play snapshot, save, new scene.
     void TakeSnapshot();
-    void RestoreSnapshot();
-    void SaveCurrentScene();
-    // Saves the current world as root + "Scene\" + fileName (cut at its first ".", ".scene"
-    // added) and registers it. A name that is not a plain file name (Platform::IsPlainFileName)
-    // is refused.
-    void CreateSceneFromWorld(const std::string& fileName, const std::string& worldName);
+    // Whether a snapshot was taken and not yet restored.
+    bool HasSnapshot() const { return _snapshotTaken; }
+    // Brings the current world and the overlays back to the snapshot, which is then used up.
+    // Without a snapshot nothing is touched (false).
+    bool RestoreSnapshot();
+    // False when nothing was written.
+    bool SaveCurrentScene();
+    // The file name a new scene gets: fileName cut at its first ".", with ".scene" added.
+    static std::string NewSceneFileName(const std::string& fileName);
+    // Whether CreateSceneFromWorld would take fileName: a plain file name
+    // (Platform::IsPlainFileName) whose scene file is not a registered scene's. On refusal why
+    // says what is wrong.
+    bool CanCreateScene(const std::string& fileName, std::string& why) const;
+    // Saves the current world as root + "Scene\" + NewSceneFileName(fileName) and registers it.
+    // A name CanCreateScene refuses is reported and nothing is written; false then and when the
+    // write fails.
+    bool CreateSceneFromWorld(const std::string& fileName, const std::string& worldName);
     void SetSaveThroughTemp(bool throughTemp) { _saveThroughTemp = throughTemp; }
     bool GetSaveThroughTemp() const { return _saveThroughTemp; }
 
@@ -164,6 +176,7 @@ private:
     GameScene _currentScene;
     GameScene _pendingScene;
     GameScene _snapshotScene;
+    bool _snapshotTaken = false;
     std::unique_ptr<SceneTable> _sceneTable;
     std::vector<std::string> _loadedOverlayPaths;
     std::vector<GameScene> _overlayRecords;
