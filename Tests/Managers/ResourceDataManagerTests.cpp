@@ -230,6 +230,13 @@ TEST_F(ResourceData, TimelineDeletionUsesTheRecordedPathAndFreesItsNumber)
     EXPECT_EQ(timelines.FindFileByTimelineName("Nothing"), "INVALID");
     EXPECT_EQ(timelines.GetTimelineNames(), (std::vector<std::string>{"Glow", "Fade"}));
 
+    // Saved where it was read from: no second copy under "Timelines/" for the next scan.
+    TimelineData changed = *timelines.GetTimeline("Timeline_2.timeline");
+    changed.timelineName = "Glow Again";
+    timelines.SaveTimeline("Timeline_2.timeline", changed);
+    EXPECT_NE(TestSupport::TempDir::ReadFile(nested).find("\"Glow Again\""), std::string::npos);
+    EXPECT_EQ(TestSupport::TempDir::ReadFile(decoy).find("Glow Again"), std::string::npos);
+
     timelines.Unload("Timeline_2.timeline");
     EXPECT_FALSE(fs::exists(nested));
     EXPECT_TRUE(fs::exists(decoy));
