@@ -141,18 +141,18 @@ TEST_F(ResourceData, GraphAndStateReloadsUpdateTheHeldRecord)
     graphs.Load("Boss.animgraph", path.c_str());
     AnimationGraph* held = graphs.GetGraph("Boss.animgraph");
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(held->stateNames, (std::vector<std::string>{"Idle", "Attack"}));
+    EXPECT_EQ(held->StateNames(), (std::vector<std::string>{"Idle", "Attack"}));
     Write("Mechanim/Boss.animgraph", TestSupport::AnimGraphText({"Idle", "Attack", "Flee"}));
     graphs.Load("Boss.animgraph", path.c_str());
     EXPECT_EQ(graphs.GetGraph("Boss.animgraph"), held);
-    EXPECT_EQ(held->stateNames.size(), 3u) << "only the second graph is stored, in the same record";
+    EXPECT_EQ(held->StateNames().size(), 3u) << "only the second graph is stored, in the same record";
 
     AnimationGraph outside;
-    outside.startingIndex = 5;
+    outside.SetStartingIndex(5);
     graphs.SwapGraph("Unknown.animgraph", outside);
     graphs.SwapGraph("Boss.animgraph", *held);
-    EXPECT_EQ(outside.startingIndex, 5u);
-    EXPECT_EQ(held->stateNames.size(), 3u) << "swapping the stored record with itself changes nothing";
+    EXPECT_EQ(outside.StartingIndex(), 5u);
+    EXPECT_EQ(held->StateNames().size(), 3u) << "swapping the stored record with itself changes nothing";
 
     AnimStateResourceManager states;
     const std::string statePath = Write("Mechanim/States/Run.animstate", TestSupport::AnimStateText("Run.anim"));
