@@ -224,15 +224,11 @@ bool PhysicsSystem::Resolvable(const cCollider& a, const cCollider& b, const cRi
 
 void PhysicsSystem::RecordContactMaps(const CollisionContact& contact)
 {
-    cCollider& a = *colliderMap[contact.entityA];
-    cCollider& b = *colliderMap[contact.entityB];
-    const std::uint32_t count = std::min<std::uint32_t>(contact.pointCount, 2);
-    // The first point's normal stays.
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        a.contactMap.try_emplace(contact.entityB, -contact.points[i].normal);
-        b.contactMap.try_emplace(contact.entityA, contact.points[i].normal);
-    }
+    // One entry per contact, the first point's normal (each pair is met once per step).
+    if (contact.pointCount == 0)
+        return;
+    colliderMap[contact.entityA]->contactMap.try_emplace(contact.entityB, -contact.points[0].normal);
+    colliderMap[contact.entityB]->contactMap.try_emplace(contact.entityA, contact.points[0].normal);
 }
 
 void PhysicsSystem::DetectCollisions()
