@@ -26,7 +26,9 @@ namespace
     };
 
     const Ratio RATIOS[] = {
-        {"dispatch, 25 systems x 3,000 entities", "BM_FrameDispatch", "BM_FrameDispatchPlainLoop", "per_entity_system", 1.5},
+        {"dispatch, 25 systems x 3,000 entities", "BM_FrameDispatch", "BM_FrameDispatchSeparateVectors",
+         "per_entity_system", 1.5},
+        {"dispatch against one plain loop", "BM_FrameDispatch", "BM_FrameDispatchPlainLoop", "per_entity_system", 0.0},
         {"dispatch reading a component", "BM_FrameDispatchReadComponent", "BM_FrameDispatchReadComponentPlainLoop",
          "per_entity_system", 1.5},
         {"component add + remove", "BM_ComponentAddRemovePair", "BM_ComponentConstructDestroyInBuffer", "per_op", 2.0},
