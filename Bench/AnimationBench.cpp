@@ -39,7 +39,7 @@ namespace
                 world.AddComponent(e, COMPONENT_SPRITE);
                 world.AddComponent(e, COMPONENT_ANIMATION);
                 world.AddComponent(e, COMPONENT_MECHANIM);
-                world.GetComponentManager().GetComponent<cMechanim>(e)->animGraphName = "Villager.animgraph";
+                world.GetComponentManager().GetComponent<cMechanim>(e)->SetAnimationGraph("Villager.animgraph");
                 ids.push_back(e);
             }
             mechanim = world.GetSystemManager().GetSystem<MechanimSystem>().get();
@@ -114,7 +114,7 @@ static void BM_AnimationFrame_PlainComponentLoop(benchmark::State& state)
             const cMechanim* m = components.GetComponent<cMechanim>(e);
             const cAnimation* a = components.GetComponent<cAnimation>(e);
             const cSprite* s = components.GetComponent<cSprite>(e);
-            sum += m->currentStateIndex + static_cast<std::uint64_t>(a->frameCounter) + s->FrameNum;
+            sum += m->GetStateIndex() + static_cast<std::uint64_t>(a->frameCounter) + s->FrameNum;
         }
         benchmark::DoNotOptimize(sum);
     }

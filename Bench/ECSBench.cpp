@@ -233,6 +233,35 @@ static void BM_FrameDispatchPlainLoop(benchmark::State& state)
 }
 BENCHMARK(BM_FrameDispatchPlainLoop)->Unit(benchmark::kMicrosecond);
 
+// The steadier reference: 25 separate sorted id vectors (one per system, the same entities), each
+// walked by its own loop, as 25 systems walking their own sets do.
+static void BM_FrameDispatchSeparateVectors(benchmark::State& state)
+{
+    std::array<std::vector<Entity>, DISPATCH_SYSTEMS> perSystem;
+    for (std::vector<Entity>& ids : perSystem)
+    {
+        ids.reserve(ENTITY_COUNT);
+        for (Entity e = 1; e <= ENTITY_COUNT; ++e)
+            ids.push_back(e);
+    }
+    for (Entity e = 1; e <= ENTITY_COUNT; ++e)
+        g_values[e] = static_cast<float>(e % 7);
+    std::array<float, DISPATCH_SYSTEMS> sums{};
+    for (auto _ : state)
+    {
+        for (std::size_t s = 0; s < DISPATCH_SYSTEMS; ++s)
+        {
+            float total = 0.0f;
+            for (Entity e : perSystem[s])
+                total += g_values[e];
+            sums[s] = total;
+            benchmark::DoNotOptimize(sums[s]);
+        }
+    }
+    PerOperation(state, "per_entity_system", static_cast<double>(ENTITY_COUNT) * DISPATCH_SYSTEMS);
+}
+BENCHMARK(BM_FrameDispatchSeparateVectors)->Unit(benchmark::kMicrosecond);
+
 // The dispatch again, each system reading each entity's transform through its storage.
 static void BM_FrameDispatchReadComponent(benchmark::State& state)
 {

@@ -1,9 +1,10 @@
 // The physics step next to Box2D 2.4.1 on the same scenes, from the same start: pyramids of
 // 210 (20 rows) and 2,926 (76 rows) unit boxes on a static floor, and 200 boxes sliding over a
 // row of 500 static tiles. Steps 1 to 300 are timed; contacts per step and whether a pyramid
-// still stands at step 300 come from an untimed run of the same 300 steps. The boxes do not
-// turn (the engine's default body; fixed rotation in Box2D). Box2D runs with sleeping off and
-// 8 velocity and 3 position iterations.
+// still stands at step 300, with the top box's height then, come from an untimed run of the same
+// 300 steps. The engine's boxes do not turn (its default body); Box2D runs with fixed rotation
+// and, as a second case, with the boxes free to turn; sleeping off, 8 velocity and 3 position
+// iterations.
 
 #include "GameSystems/Physics/PhysicsSystem.h"
 #include "Support/HeadlessCore.h"
@@ -60,19 +61,22 @@ namespace
     {
         double contactsPerStep = 0;
         bool stands = true;
+        float topHeight = 0.0f; // of the box that started highest, at the end
     };
-    bool Stands(const std::vector<Box>& start, const std::vector<std::pair<float, float>>& end)
+    std::size_t TopBox(const std::vector<Box>& start)
     {
         std::size_t top = 0;
         for (std::size_t i = 0; i < start.size(); ++i)
-        {
-            if (!start[i].dynamic)
-                continue;
-            if (std::fabs(end[i].first - start[i].x) > 0.5f)
-                return false;
-            if (start[i].y > start[top].y)
+            if (start[i].dynamic && start[i].y > start[top].y)
                 top = i;
-        }
+        return top;
+    }
+    bool Stands(const std::vector<Box>& start, const std::vector<std::pair<float, float>>& end)
+    {
+        for (std::size_t i = 0; i < start.size(); ++i)
+            if (start[i].dynamic && std::fabs(end[i].first - start[i].x) > 0.5f)
+                return false;
+        const std::size_t top = TopBox(start);
         return end[top].second >= 0.9f * start[top].y;
     }
 
@@ -108,10 +112,12 @@ namespace
         std::vector<Entity> entities;
     };
 
-    class Box2DWorld
+    // Box2D with the boxes' rotation fixed (the engine's default body) or free.
+    template <bool FIXED_ROTATION>
+    class Box2DWorldOf
     {
     public:
-        explicit Box2DWorld(const std::vector<Box>& boxes) : world(b2Vec2(0.0f, -9.81f))
+        explicit Box2DWorldOf(const std::vector<Box>& boxes) : world(b2Vec2(0.0f, -9.81f))
         {
             world.SetAllowSleeping(false);
             for (const Box& b : boxes)
@@ -119,7 +125,7 @@ namespace
                 b2BodyDef def;
                 def.type = b.dynamic ? b2_dynamicBody : b2_staticBody;
                 def.position.Set(b.x, b.y);
-                def.fixedRotation = true;
+                def.fixedRotation = FIXED_ROTATION;
                 def.linearVelocity.Set(b.vx, 0.0f);
                 b2Body* body = world.CreateBody(&def);
                 b2PolygonShape shape;
@@ -152,6 +158,8 @@ namespace
         b2World world;
         std::vector<b2Body*> bodies;
     };
+    using Box2DWorld = Box2DWorldOf<true>;
+    using Box2DTurningWorld = Box2DWorldOf<false>;
 
     template <typename W>
     Outcome Simulate(const std::vector<Box>& boxes)
@@ -165,7 +173,9 @@ namespace
             contacts += world.Contacts();
         }
         outcome.contactsPerStep = static_cast<double>(contacts) / STEPS;
-        outcome.stands = Stands(boxes, world.Positions());
+        const std::vector<std::pair<float, float>> end = world.Positions();
+        outcome.stands = Stands(boxes, end);
+        outcome.topHeight = end[TopBox(boxes)].second;
         return outcome;
     }
 
@@ -190,9 +200,13 @@ namespace
             STEPS / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
         state.counters["contacts_per_step"] = outcome.contactsPerStep;
         if (state.range(0) < 2)
+        {
             state.counters["stands"] = outcome.stands ? 1 : 0;
+            state.counters["top_height_end"] = outcome.topHeight;
+        }
     }
 }
 
 BENCHMARK_TEMPLATE(BM_PhysicsStep, EngineWorld)->ArgName("scene")->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PhysicsStep, Box2DWorld)->ArgName("scene")->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_PhysicsStep, Box2DTurningWorld)->ArgName("scene")->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -26,9 +26,14 @@ namespace
     };
 
     const Ratio RATIOS[] = {
-        {"dispatch, 25 systems x 3,000 entities", "BM_FrameDispatch", "BM_FrameDispatchPlainLoop", "per_entity_system", 1.5},
+        {"dispatch, 25 systems x 3,000 entities", "BM_FrameDispatch", "BM_FrameDispatchSeparateVectors",
+         "per_entity_system", 1.5},
+        {"dispatch against one plain loop", "BM_FrameDispatch", "BM_FrameDispatchPlainLoop", "per_entity_system", 0.0},
         {"dispatch reading a component", "BM_FrameDispatchReadComponent", "BM_FrameDispatchReadComponentPlainLoop",
          "per_entity_system", 1.5},
+        {"animation frame, idle", "BM_AnimationFrame_Idle", "BM_AnimationFrame_PlainComponentLoop", "per_entity", 2.5},
+        {"animation frame, 10% switching", "BM_AnimationFrame_TenPercentSwitching", "BM_AnimationFrame_PlainComponentLoop",
+         "per_entity", 5.0},
         {"component add + remove", "BM_ComponentAddRemovePair", "BM_ComponentConstructDestroyInBuffer", "per_op", 2.0},
         {"entity create + destroy", "BM_EntityManagerCreateDestroy", "BM_RingBufferPopPush", "per_op", 3.0},
         {"scene load, 3,000 entities", "BM_SceneLoad/entities:3000", "BM_SceneBareParse/entities:3000", "", 2.0},

@@ -98,13 +98,12 @@ TEST_F(AnimationJson, ReadersBindLongNamesAndKeepFieldsOfTheWrongType)
     EXPECT_EQ(shortName.clip, bound.clip) << "a name of 4 characters binds nothing and keeps the clip";
 
     cMechanim mechanim;
-    mechanim.currentStateIndex = 4;
     Deserialize<cMechanim>(mechanim, "/M");
-    EXPECT_EQ(mechanim.currentStateName, "Walk");
-    EXPECT_EQ(mechanim.currentStateIndex, 4u) << "the index is read only from an unsigned integer";
-    EXPECT_EQ(mechanim.animGraphName, "V.animgraph");
-    EXPECT_FALSE(mechanim.isSetUp);
-    EXPECT_EQ(mechanim.graph, nullptr);
+    EXPECT_EQ(mechanim.GetStateName(), "Walk");
+    EXPECT_EQ(mechanim.GetStateIndex(), 0u) << "the index is read only from an unsigned integer";
+    EXPECT_EQ(mechanim.GetGraphName(), "V.animgraph");
+    EXPECT_FALSE(mechanim.IsSetUp());
+    EXPECT_EQ(mechanim.GetGraph(), nullptr);
 
     cAnimationAttribute attribute;
     Deserialize<cAnimationAttribute>(attribute, "/T");

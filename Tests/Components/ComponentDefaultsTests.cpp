@@ -107,8 +107,8 @@ namespace
              }},
             {COMPONENT_MECHANIM, [](Component* c) {
                  auto& m = As<cMechanim>(c);
-                 EXPECT_EQ(m.currentStateName, " ");
-                 EXPECT_EQ(m.animGraphName, " ");
+                 EXPECT_EQ(m.GetStateName(), " ");
+                 EXPECT_EQ(m.GetGraphName(), " ");
              }},
             {COMPONENT_TILEMAP, [](Component* c) {
                  auto& t = As<cTilemap>(c);

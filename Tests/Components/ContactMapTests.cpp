@@ -1,5 +1,5 @@
-// The collider's contact map against a std::map doing the same operations, on both sides of
-// the size where lookups move from scanning to the hash index.
+// The collider's contact map against a std::map doing the same operations, small and large
+// (a floor under a row of bodies).
 
 #include "GameComponents/Core/ContactMap.h"
 
@@ -30,7 +30,6 @@ namespace
 
 TEST(ContactMap, BehavesAsAMapThroughGrowthEraseAndClear)
 {
-    // Keys 64 apart share a hash slot start in a small index.
     for (const Entity stride : {1u, 7u, 64u})
     {
         SCOPED_TRACE(stride);

@@ -115,31 +115,24 @@ TEST(DirectedGraph, AnyStatesSurviveAClearAndAreWritten)
     EXPECT_NE(text.find("\"Nodes\":[]"), std::string::npos) << text;
 }
 
-// The per-node lists the state machine reads every frame follow every edit, and a graph whose
+// The outgoing edges the state machine reads every frame follow every edit, and a graph whose
 // edge list was replaced directly is still answered correctly.
-TEST(DirectedGraph, IndexedOutgoingEdgesFollowEveryEdit)
+TEST(DirectedGraph, OutgoingEdgesFollowEveryEdit)
 {
-    std::vector<std::int64_t> scratch;
-    const auto same = [&scratch](const DirectedGraph& graph) {
-        for (std::uint32_t id = 0; id < 6; ++id)
-            if (graph.OutgoingEdges(id, scratch) != graph.GetOutgoingEdges(id))
-                return false;
-        return true;
-    };
     DirectedGraph graph = Triangle();
     graph.AddNode();
     EXPECT_EQ(graph.AddEdge(0, 3), 3);
-    EXPECT_EQ(graph.OutgoingEdges(0, scratch), (std::vector<std::int64_t>{0, 3}));
-    EXPECT_TRUE(same(graph));
+    EXPECT_EQ(graph.GetOutgoingEdges(0), (std::vector<std::int64_t>{0, 3}));
     graph.RemoveEdge(0, 1);
-    EXPECT_EQ(graph.OutgoingEdges(0, scratch), (std::vector<std::int64_t>{2}));
-    EXPECT_TRUE(same(graph));
+    EXPECT_EQ(graph.GetOutgoingEdges(0), (std::vector<std::int64_t>{2}));
     graph.RemoveNode(2);
-    EXPECT_TRUE(same(graph));
+    EXPECT_TRUE(graph.GetOutgoingEdges(2).empty());
 
     graph.edges = {{4, 1}, {1, 4}, {4, 0}};
-    EXPECT_EQ(graph.OutgoingEdges(4, scratch), (std::vector<std::int64_t>{0, 2}));
-    EXPECT_TRUE(same(graph));
+    EXPECT_EQ(graph.GetOutgoingEdges(4), (std::vector<std::int64_t>{0, 2}));
+    std::vector<std::int64_t> kept{7};
+    graph.GetOutgoingEdges(1, kept);
+    EXPECT_EQ(kept, std::vector<std::int64_t>{1}) << "the buffer is cleared first";
     graph.Clear();
-    EXPECT_TRUE(graph.OutgoingEdges(0, scratch).empty());
+    EXPECT_TRUE(graph.GetOutgoingEdges(0).empty());
 }

@@ -74,7 +74,7 @@ namespace
                 for (COMPONENTID id : {COMPONENT_SPRITE, COMPONENT_ANIMATION, COMPONENT_AUDIOSOURCE, COMPONENT_TIMELINE})
                     world().AddComponent(entity, id);
             world().AddComponent(entity, COMPONENT_MECHANIM);
-            Machine(entity).animGraphName = "Villager.animgraph";
+            Machine(entity).SetAnimationGraph("Villager.animgraph");
             return entity;
         }
         cMechanim& Machine(Entity e) { return *world().GetComponentManager().GetComponent<cMechanim>(e); }
@@ -88,7 +88,7 @@ namespace
         {
             assets.Frame(FRAME);
             system->Update();
-            return Machine(e).currentStateName;
+            return Machine(e).GetStateName();
         }
         float Parameter(Entity e, const std::string& name)
         {
@@ -108,7 +108,7 @@ TEST_F(StateMachine, ConditionsOfEveryTypeSwitchStatesAndApplyThem)
 {
     const Entity e = Make();
     EXPECT_EQ(Tick(e), "Idle") << "set up at the first update in the starting state";
-    EXPECT_TRUE(Machine(e).isSetUp);
+    EXPECT_TRUE(Machine(e).IsSetUp());
     EXPECT_EQ(Part<cAnimation>(e).animationDataName, "Idle.anim");
     EXPECT_EQ(Part<cSprite>(e).SpriteMetaName, "Villager.sprite");
     EXPECT_TRUE(sounds.empty()) << "Idle has no sound";
@@ -119,7 +119,7 @@ TEST_F(StateMachine, ConditionsOfEveryTypeSwitchStatesAndApplyThem)
     while (Tick(e) == "Idle" && updates < 20)
         ++updates;
     EXPECT_EQ(updates + 1, 6);
-    EXPECT_EQ(Machine(e).currentStateIndex, 2u);
+    EXPECT_EQ(Machine(e).GetStateIndex(), 2u);
     EXPECT_EQ(Part<cAnimation>(e).animationDataName, "Walk.anim");
     EXPECT_EQ(sounds, (std::vector<std::string>{"stop", "file Step.audio", "loop off", "play"}));
     EXPECT_EQ(Part<cTimeline>(e).timelineNames, std::vector<std::string>{"Timeline_1.timeline"});
@@ -160,7 +160,7 @@ TEST_F(StateMachine, EntitiesInOneStateKeepTheirOwnTimers)
     const Entity a = Make();
     const Entity b = Make();
     Tick(a);
-    ASSERT_EQ(Machine(a).currentState, Machine(b).currentState) << "both share the Idle record";
+    ASSERT_EQ(Machine(a).GetCurrentState(), Machine(b).GetCurrentState()) << "both share the Idle record";
 
     Machine(a).SetBool("Walking", true);
     std::vector<std::string> seenA, seenB;
@@ -169,8 +169,8 @@ TEST_F(StateMachine, EntitiesInOneStateKeepTheirOwnTimers)
         if (update == 3)
             Machine(b).SetBool("Walking", true);
         Tick(a);
-        seenA.push_back(Machine(a).currentStateName);
-        seenB.push_back(Machine(b).currentStateName);
+        seenA.push_back(Machine(a).GetStateName());
+        seenB.push_back(Machine(b).GetStateName());
     }
     // a holds from update 1 and switches on its sixth; b from update 3, on update 8.
     const std::vector<std::string> expectA = {"Idle", "Idle", "Idle", "Idle", "Idle", "Walk", "Walk", "Walk", "Walk"};
@@ -217,7 +217,7 @@ TEST_F(StateMachine, FirstPausedUpdateStartsEveryMachineOverWithoutSound)
     EXPECT_EQ(Tick(e), "Walk") << "later paused updates leave the machine alone";
     system->paused = false;
     Tick(e);
-    EXPECT_TRUE(Machine(e).isSetUp);
+    EXPECT_TRUE(Machine(e).IsSetUp());
 }
 
 TEST_F(StateMachine, ComponentSurvivesJsonAndStartsOverFromItsGraph)
@@ -225,22 +225,22 @@ TEST_F(StateMachine, ComponentSurvivesJsonAndStartsOverFromItsGraph)
     const Entity e = Make();
     Tick(e);
     Machine(e).SetMechanimStateName("Nope");
-    EXPECT_EQ(Machine(e).currentStateName, "Idle") << "no such state: nothing changes";
+    EXPECT_EQ(Machine(e).GetStateName(), "Idle") << "no such state: nothing changes";
     Machine(e).SetStateByIndex(99);
-    EXPECT_EQ(Machine(e).currentStateIndex, 1u) << "an index outside the graph changes nothing";
+    EXPECT_EQ(Machine(e).GetStateIndex(), 1u) << "an index outside the graph changes nothing";
     Machine(e).SetStateByIndex(3);
-    EXPECT_EQ(Machine(e).currentStateName, "Talk");
-    EXPECT_NE(Machine(e).currentState, nullptr);
+    EXPECT_EQ(Machine(e).GetStateName(), "Talk");
+    EXPECT_NE(Machine(e).GetCurrentState(), nullptr);
 
     cMechanim fresh;
     fresh.SetTrigger("Wave", 1); // no graph: nothing
-    EXPECT_TRUE(fresh.parameters.empty());
+    EXPECT_TRUE(fresh.GetParameters().empty());
     fresh.SetAnimationGraph("Villager.animgraph");
-    EXPECT_EQ(fresh.graph, assets.graphs.GetGraph("Villager.animgraph"));
+    EXPECT_EQ(fresh.GetGraph(), assets.graphs.GetGraph("Villager.animgraph"));
     fresh.SetTrigger("Wave", 1); // graph bound, parameters not built yet: nothing
-    EXPECT_TRUE(fresh.parameters.empty());
+    EXPECT_TRUE(fresh.GetParameters().empty());
     fresh.SetAnimationGraph("Other.animgraph");
-    EXPECT_EQ(fresh.animGraphName, "Villager.animgraph");
+    EXPECT_EQ(fresh.GetGraphName(), "Villager.animgraph");
 }
 
 TEST_F(StateMachine, BadGraphDataFailsWithOneLineAndNoSwitch)
@@ -254,14 +254,23 @@ TEST_F(StateMachine, BadGraphDataFailsWithOneLineAndNoSwitch)
     const Case cases[] = {
         {"condition type differs from its parameter",
          [](AnimationGraph& g, AnimStateResourceManager&) {
-             g.edgeConditions[0][2].SetFloat(0.0f); // "Mood" is an int
-             g.edgeConditions[0][2].comparator = 3;
+             g.Change([](AnimationGraph::Contents& c) {
+                 c.edgeConditions[0][2].SetFloat(0.0f); // "Mood" is an int
+                 c.edgeConditions[0][2].comparator = 3;
+             });
          },
          "Idle"},
         {"graph declares another type than the parameter",
-         [](AnimationGraph& g, AnimStateResourceManager&) { g.edgeConditions[0][0].comparator = 1; g.parameterTypes[0] = 0; },
+         [](AnimationGraph& g, AnimStateResourceManager&) {
+             g.Change([](AnimationGraph::Contents& c) {
+                 c.edgeConditions[0][0].comparator = 1;
+                 c.parameterTypes[0] = 0;
+             });
+         },
          "Idle"},
-        {"no condition list for the edge", [](AnimationGraph& g, AnimStateResourceManager&) { g.edgeConditions.resize(0); },
+        {"no condition list for the edge", [](AnimationGraph& g, AnimStateResourceManager&) {
+             g.Change([](AnimationGraph::Contents& c) { c.edgeConditions.resize(0); });
+         },
          "Idle"},
         {"timing lists shorter than the edges",
          [](AnimationGraph&, AnimStateResourceManager& s) {
@@ -269,9 +278,11 @@ TEST_F(StateMachine, BadGraphDataFailsWithOneLineAndNoSwitch)
                  s.GetState(name)->exitTimes.clear();
          },
          "Idle"},
-        {"edge to a node that is no state", [](AnimationGraph& g, AnimStateResourceManager&) { g.graph.edges[0].to = 40; },
+        {"edge to a node that is no state", [](AnimationGraph& g, AnimStateResourceManager&) {
+             g.Change([](AnimationGraph::Contents& c) { c.graph.edges[0].to = 40; });
+         },
          "Idle"},
-        {"starting index out of range", [](AnimationGraph& g, AnimStateResourceManager&) { g.startingIndex = 9; }, " "},
+        {"starting index out of range", [](AnimationGraph& g, AnimStateResourceManager&) { g.SetStartingIndex(9); }, " "},
     };
     for (const Case& c : cases)
     {
@@ -289,7 +300,7 @@ TEST_F(StateMachine, BadGraphDataFailsWithOneLineAndNoSwitch)
         for (int i = 0; i < 10; ++i)
             Tick(e);
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(Machine(e).currentStateName, c.expectedState);
+        EXPECT_EQ(Machine(e).GetStateName(), c.expectedState);
         // The parameter-type case also counts the edge whose conditions no longer match.
         EXPECT_GE(CountLines(printed, "[MechanimSystem]"), 1) << printed;
         EXPECT_LE(CountLines(printed, "[MechanimSystem]"), 2) << printed;
@@ -298,6 +309,36 @@ TEST_F(StateMachine, BadGraphDataFailsWithOneLineAndNoSwitch)
         *assets.states.GetState("Idle.animstate") = idle;
         *assets.states.GetState("Any State_Villager.animstate") = any;
         world().DestroyEntity(e, false);
+    }
+}
+
+// A state index read from a file may be anything: outside the graph it enters no state and
+// makes nothing of that size, with one line per entity, and a reused entity id hears it again.
+TEST_F(StateMachine, AReadStateIndexOutsideTheGraphEntersNoStateWithOneLine)
+{
+    Entity previous = 0;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        const Entity e = Make();
+        if (round > 0)
+            ASSERT_EQ(e, previous) << "the id is reused";
+        previous = e;
+        Tick(e);
+        ASSERT_EQ(Machine(e).GetStateName(), "Idle");
+        {
+            const auto lock = Serializer::LockShared();
+            TestSupport::LoadJsonText("{\"M\":{\"Curr Anim State Index\":4294967295}}");
+            Deserialize<cMechanim>(Machine(e), "/M");
+        }
+        Machine(e).SetBool("Walking", true);
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(Tick(e), "Idle");
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(CountLines(printed, "[MechanimSystem]"), 1) << printed;
+        // Numbering starts again at 1, so the next round's machine has this one's id.
+        world().DestroyAllEntities();
     }
 }
 
@@ -310,11 +351,13 @@ TEST_F(StateMachine, TriggerWithoutANameInTheGraphIsNotConsumed)
     Machine(e).SetTrigger("Wave", 2);
     AnimationGraph* graph = assets.graphs.GetGraph("Villager.animgraph");
     const AnimationGraph saved = *graph;
-    graph->parameterNames.resize(1); // "Walking" only; "Wave" is the second
-    graph->parameterNames.shrink_to_fit();
+    graph->Change([](AnimationGraph::Contents& c) {
+        c.parameterNames.resize(1); // "Walking" only; "Wave" is the second
+        c.parameterNames.shrink_to_fit();
+    });
 
     EXPECT_EQ(Tick(e), "Wave");
-    EXPECT_EQ(Machine(e).parameters[1].GetTrigger(), 2); // still set: nothing named it
+    EXPECT_EQ(Machine(e).GetParameters()[1].GetTrigger(), 2); // still set: nothing named it
     *graph = saved;
 }
 
@@ -329,28 +372,30 @@ TEST_F(StateMachine, AHeldTriggerIsClearedAsSetTriggerOfItsNameWouldClearIt)
         SCOPED_TRACE("an earlier bool of the same name");
         const Entity e = Make();
         EXPECT_EQ(Tick(e), "Idle");
-        graph->parameterNames[1] = "Walking"; // the trigger, after the bool "Walking"
+        graph->Change([](AnimationGraph::Contents& c) { c.parameterNames[1] = "Walking"; }); // the trigger, after the bool
         Machine(e).SetTrigger("Walking", 2);
-        ASSERT_EQ(Machine(e).parameters[1].GetTrigger(), 2);
+        ASSERT_EQ(Machine(e).GetParameters()[1].GetTrigger(), 2);
         EXPECT_EQ(Tick(e), "Wave");
-        EXPECT_EQ(Machine(e).parameters[1].GetTrigger(), 0);
-        EXPECT_EQ(Machine(e).parameters[0].type, MECHANIM_BOOL) << "the bool is no trigger to clear";
-        EXPECT_EQ(Machine(e).parameters[0].value, 0u);
+        EXPECT_EQ(Machine(e).GetParameters()[1].GetTrigger(), 0);
+        EXPECT_EQ(Machine(e).GetParameters()[0].type, MECHANIM_BOOL) << "the bool is no trigger to clear";
+        EXPECT_EQ(Machine(e).GetParameters()[0].value, 0u);
         world().DestroyEntity(e, false);
     }
     *graph = saved;
     {
         SCOPED_TRACE("an earlier trigger of the same name");
-        graph->parameterTypes[0] = MECHANIM_TRIGGER;
-        graph->parameterNames[0] = "Wave";
+        graph->Change([](AnimationGraph::Contents& c) {
+            c.parameterTypes[0] = MECHANIM_TRIGGER;
+            c.parameterNames[0] = "Wave";
+        });
         const Entity e = Make();
         EXPECT_EQ(Tick(e), "Idle");
         MechanimParameter set;
         set.SetTrigger(2);
-        Machine(e).parameters.Set(1, set); // the second "Wave", which SetTrigger never reaches
+        Machine(e).SetParameterAt(1, set); // the second "Wave", which SetTrigger never reaches
         EXPECT_EQ(Tick(e), "Wave");
-        EXPECT_EQ(Machine(e).parameters[0].GetTrigger(), 0);
-        EXPECT_EQ(Machine(e).parameters[1].GetTrigger(), 2) << "SetTrigger(\"Wave\", 0) clears the first only";
+        EXPECT_EQ(Machine(e).GetParameters()[0].GetTrigger(), 0);
+        EXPECT_EQ(Machine(e).GetParameters()[1].GetTrigger(), 2) << "SetTrigger(\"Wave\", 0) clears the first only";
         world().DestroyEntity(e, false);
     }
     *graph = saved;
@@ -359,13 +404,8 @@ TEST_F(StateMachine, AHeldTriggerIsClearedAsSetTriggerOfItsNameWouldClearIt)
 TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
 {
     AnimationGraph* graph = assets.graphs.GetGraph("Villager.animgraph");
-    // Walk, written as code outside the machine's setters would; Walk with "Walking" false goes
-    // back to Idle.
-    const auto toWalkDirectly = [this](cMechanim& m) {
-        m.currentStateIndex = 2;
-        m.currentStateName = "Walk";
-        m.currentState = assets.states.GetState("Walk.animstate");
-    };
+    // Walk with "Walking" false goes back to Idle.
+    const auto toWalkDirectly = [](cMechanim& m) { m.SetStateByIndex(2); };
     struct Case
     {
         const char* name;
@@ -373,13 +413,15 @@ TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
         const char* expectedState; // within 8 updates after the change; Idle rests on all of them
     };
     const Case cases[] = {
-        {"condition value edited in place", [graph](Entity) { graph->edgeConditions[3][2].SetInt(0); }, "Talk"},
-        {"comparator edited in place", [graph](Entity) { graph->edgeConditions[0][0].comparator = 5; }, "Walk"},
+        {"condition value edited in place", [graph](Entity) { graph->Change([](AnimationGraph::Contents& c) { c.edgeConditions[3][2].SetInt(0); }); }, "Talk"},
+        {"comparator edited in place", [graph](Entity) { graph->Change([](AnimationGraph::Contents& c) { c.edgeConditions[0][0].comparator = 5; }); }, "Walk"},
         {"edge added by the editor",
          [graph](Entity) {
-             graph->graph.AddEdge(1, 4);
-             graph->edgeConditions.push_back(graph->edgeConditions[0]);
-             graph->edgeConditions.back()[0].comparator = 5;
+             graph->Change([](AnimationGraph::Contents& c) {
+                 c.graph.AddEdge(1, 4);
+                 c.edgeConditions.push_back(c.edgeConditions[0]);
+                 c.edgeConditions.back()[0].comparator = 5;
+             });
          },
          "Wave"},
         {"state set from outside", [this](Entity e) { Machine(e).SetStateByIndex(3); }, "Idle"},
@@ -390,7 +432,7 @@ TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
          [this](Entity e) {
              MechanimParameter walking;
              walking.SetBool(true);
-             Machine(e).parameters.Set(0, walking);
+             Machine(e).SetParameterAt(0, walking);
          },
          "Walk"},
         {"copy stored over the component",
@@ -412,7 +454,6 @@ TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
              const auto lock = Serializer::LockShared();
              TestSupport::LoadJsonText("{\"M\":{\"Curr Anim State Name\":\"Walk\",\"Curr Anim State Index\":2}}");
              Deserialize<cMechanim>(Machine(e), "/M");
-             Machine(e).currentState = assets.states.GetState("Walk.animstate"); // as a set-up finds it
          },
          "Idle"},
     };
@@ -424,7 +465,7 @@ TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
         const AnimState savedIdle = idle;
         // Timings for the edge the editor adds.
         for (std::vector<float>* list : {&idle.exitTimes, &idle.entryWaits, &idle.transitionDelays, &idle.clipStartTimes})
-            list->resize(graph->graph.edges.size() + 1, 0.0f);
+            list->resize(graph->Graph().edges.size() + 1, 0.0f);
 
         const Entity e = Make();
         for (int i = 0; i < 3; ++i)
@@ -448,9 +489,9 @@ TEST_F(StateMachine, AMachineAtRestSeesEveryLaterChange)
     Tick(e);
     Tick(e);
     Machine(e).SetAnimationGraph("Villager.animgraph");
-    ASSERT_FALSE(Machine(e).isSetUp);
+    ASSERT_FALSE(Machine(e).IsSetUp());
     Tick(e);
-    EXPECT_TRUE(Machine(e).isSetUp);
+    EXPECT_TRUE(Machine(e).IsSetUp());
 }
 
 namespace
@@ -494,7 +535,9 @@ namespace
         {"state removed", Nothing, [](TestSupport::AnimationAssets& a) { a.states.Unload("Walk.animstate"); }, "", "Idle.anim",
          "Villager.sprite"},
         {"state renamed in the graph", Nothing,
-         [](TestSupport::AnimationAssets& a) { a.graphs.GetGraph("Villager.animgraph")->stateNames[2] = "Talk"; },
+         [](TestSupport::AnimationAssets& a) {
+             a.graphs.GetGraph("Villager.animgraph")->Change([](AnimationGraph::Contents& c) { c.stateNames[2] = "Talk"; });
+         },
          "Talk.animstate", "Talk.anim", "Villager.sprite"},
         {"clip stored after the state named it",
          [](TestSupport::AnimationAssets& a) { a.states.GetState("Walk.animstate")->spriteSheetAnimation = "Run.anim"; },
@@ -537,7 +580,7 @@ TEST_P(KeptRecords, ASwitchAppliesTheRecordsStoredNow)
     Machine(e).SetBool("Walking", true);
     for (int i = 0; i < 6; ++i)
         Tick(e);
-    ASSERT_EQ(Machine(e).currentStateIndex, 2u);
+    ASSERT_EQ(Machine(e).GetStateIndex(), 2u);
     Machine(e).SetBool("Walking", false);
     ASSERT_EQ(Tick(e), "Idle");
 
@@ -545,9 +588,9 @@ TEST_P(KeptRecords, ASwitchAppliesTheRecordsStoredNow)
     Machine(e).SetBool("Walking", true);
     for (int i = 0; i < 6; ++i)
         Tick(e);
-    EXPECT_EQ(Machine(e).currentStateIndex, 2u);
+    EXPECT_EQ(Machine(e).GetStateIndex(), 2u);
     const std::string stateFile = c.stateFile;
-    EXPECT_EQ(Machine(e).currentState, stateFile.empty() ? nullptr : assets.states.GetState(stateFile));
+    EXPECT_EQ(Machine(e).GetCurrentState(), stateFile.empty() ? nullptr : assets.states.GetState(stateFile));
     const cAnimation& animation = Part<cAnimation>(e);
     EXPECT_EQ(animation.animationDataName, c.clip);
     ASSERT_EQ(animation.clip, assets.clips.GetAnimation(c.clip));
@@ -655,20 +698,23 @@ TEST_F(StateMachine, MachinesWithTheSameValuesShareNoStaleOrFaultyTest)
     const Entity a = Make();
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(Tick(a), "Idle");
-    assets.graphs.GetGraph("Villager.animgraph")->edgeConditions[0][0].comparator = 5; // Walking false
+    assets.graphs.GetGraph("Villager.animgraph")->Change(
+        [](AnimationGraph::Contents& c) { c.edgeConditions[0][0].comparator = 5; }); // Walking false
     const Entity b = Make();
     EXPECT_EQ(Tick(b), "Walk") << "set up, then the edit holds for b: a's test before it does not count";
-    EXPECT_EQ(Machine(a).currentStateName, "Walk");
+    EXPECT_EQ(Machine(a).GetStateName(), "Walk");
 
     AnimationGraph& graph = *assets.graphs.GetGraph("Villager.animgraph");
-    graph.edgeConditions[0][0].comparator = 4;
-    graph.edgeConditions[3][2].SetFloat(0.0f); // "Mood" is an int
-    graph.edgeConditions[3][2].comparator = 3;
+    graph.Change([](AnimationGraph::Contents& c) {
+        c.edgeConditions[0][0].comparator = 4;
+        c.edgeConditions[3][2].SetFloat(0.0f); // "Mood" is an int
+        c.edgeConditions[3][2].comparator = 3;
+    });
     Machine(a).SetBool("Walking", false);
     Machine(b).SetBool("Walking", false);
     Tick(a);
-    ASSERT_EQ(Machine(a).currentStateName, "Idle");
-    ASSERT_EQ(Machine(b).currentStateName, "Idle");
+    ASSERT_EQ(Machine(a).GetStateName(), "Idle");
+    ASSERT_EQ(Machine(b).GetStateName(), "Idle");
     testing::internal::CaptureStdout();
     const Entity c = Make();
     for (int i = 0; i < 3; ++i)

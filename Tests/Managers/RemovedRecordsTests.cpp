@@ -60,19 +60,19 @@ TEST(RemovedRecords, StateMachinesRunOnWhenTheirGraphOrStatesAreUnloaded)
         for (COMPONENTID id : {COMPONENT_SPRITE, COMPONENT_ANIMATION, COMPONENT_MECHANIM})
             WorldOf(assets).AddComponent(e, id);
         cMechanim& machine = Part<cMechanim>(assets, e);
-        machine.animGraphName = "Villager.animgraph";
+        machine.SetAnimationGraph("Villager.animgraph");
         auto tick = [&] {
             assets.Frame(FRAME);
             system->Update();
-            return machine.currentStateName;
+            return machine.GetStateName();
         };
         // Through Wave and back, so the system keeps Idle's record too.
         ASSERT_EQ(tick(), "Idle");
         machine.SetTrigger("Wave", 1);
         ASSERT_EQ(tick(), "Wave");
         ASSERT_EQ(tick(), "Idle");
-        ASSERT_NE(machine.currentState, nullptr);
-        ASSERT_NE(machine.anyState, nullptr);
+        ASSERT_NE(machine.GetCurrentState(), nullptr);
+        ASSERT_NE(machine.GetAnyState(), nullptr);
 
         if (c.isGraph)
             assets.graphs.Unload(c.unloaded);
@@ -89,7 +89,7 @@ TEST(RemovedRecords, StateMachinesRunOnWhenTheirGraphOrStatesAreUnloaded)
         EXPECT_EQ(Part<cAnimation>(assets, e).animationDataName, "Wave.anim");
         // Entering Idle again looks its record up afresh: gone when it was the one unloaded.
         EXPECT_EQ(tick(), "Idle");
-        EXPECT_EQ(machine.currentState == nullptr, std::string(c.unloaded) == "Idle.animstate");
+        EXPECT_EQ(machine.GetCurrentState() == nullptr, std::string(c.unloaded) == "Idle.animstate");
     }
 }
 

@@ -141,18 +141,18 @@ TEST_F(ResourceData, GraphAndStateReloadsUpdateTheHeldRecord)
     graphs.Load("Boss.animgraph", path.c_str());
     AnimationGraph* held = graphs.GetGraph("Boss.animgraph");
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(held->stateNames, (std::vector<std::string>{"Idle", "Attack"}));
+    EXPECT_EQ(held->StateNames(), (std::vector<std::string>{"Idle", "Attack"}));
     Write("Mechanim/Boss.animgraph", TestSupport::AnimGraphText({"Idle", "Attack", "Flee"}));
     graphs.Load("Boss.animgraph", path.c_str());
     EXPECT_EQ(graphs.GetGraph("Boss.animgraph"), held);
-    EXPECT_EQ(held->stateNames.size(), 3u) << "only the second graph is stored, in the same record";
+    EXPECT_EQ(held->StateNames().size(), 3u) << "only the second graph is stored, in the same record";
 
     AnimationGraph outside;
-    outside.startingIndex = 5;
+    outside.SetStartingIndex(5);
     graphs.SwapGraph("Unknown.animgraph", outside);
     graphs.SwapGraph("Boss.animgraph", *held);
-    EXPECT_EQ(outside.startingIndex, 5u);
-    EXPECT_EQ(held->stateNames.size(), 3u) << "swapping the stored record with itself changes nothing";
+    EXPECT_EQ(outside.StartingIndex(), 5u);
+    EXPECT_EQ(held->StateNames().size(), 3u) << "swapping the stored record with itself changes nothing";
 
     AnimStateResourceManager states;
     const std::string statePath = Write("Mechanim/States/Run.animstate", TestSupport::AnimStateText("Run.anim"));
@@ -229,6 +229,13 @@ TEST_F(ResourceData, TimelineDeletionUsesTheRecordedPathAndFreesItsNumber)
     EXPECT_EQ(timelines.FindFileByTimelineName("Fade"), "Timeline_3.timeline");
     EXPECT_EQ(timelines.FindFileByTimelineName("Nothing"), "INVALID");
     EXPECT_EQ(timelines.GetTimelineNames(), (std::vector<std::string>{"Glow", "Fade"}));
+
+    // Saved where it was read from: no second copy under "Timelines/" for the next scan.
+    TimelineData changed = *timelines.GetTimeline("Timeline_2.timeline");
+    changed.timelineName = "Glow Again";
+    timelines.SaveTimeline("Timeline_2.timeline", changed);
+    EXPECT_NE(TestSupport::TempDir::ReadFile(nested).find("\"Glow Again\""), std::string::npos);
+    EXPECT_EQ(TestSupport::TempDir::ReadFile(decoy).find("Glow Again"), std::string::npos);
 
     timelines.Unload("Timeline_2.timeline");
     EXPECT_FALSE(fs::exists(nested));

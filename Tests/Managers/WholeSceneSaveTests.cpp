@@ -233,9 +233,10 @@ namespace
             Row<cAITrigger>(COMPONENT_AITRIGGER, "cAITrigger", S::EmptyObject, [](cAITrigger& c, Entity) { c.a = 5.0f; }),
             Row<cMechanim>(COMPONENT_MECHANIM, "cMechanim", S::Fields,
                            [](cMechanim& c, Entity) {
-                               c.currentStateName = "Walk";
-                               c.currentStateIndex = 2;
-                               c.animGraphName = "Villager.animgraph";
+                               const auto lock = Serializer::LockShared();
+                               TestSupport::LoadJsonText("{\"M\":{\"Curr Anim State Name\":\"Walk\",\"Curr Anim State "
+                                                         "Index\":2,\"Anim Graph Name\":\"Villager.animgraph\"}}");
+                               Deserialize<cMechanim>(c, "/M");
                            }),
             Gameplay<cPlayerInput>(COMPONENT_PLAYERINPUT, "cPlayerInput"),
             Gameplay<cTriggerSwitch>(COMPONENT_TRIGGERSWITCH, "cTriggerSwitch",

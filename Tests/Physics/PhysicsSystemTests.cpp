@@ -9,8 +9,8 @@
 #include "Renderer/CameraSystem.h"
 #include "Support/HeadlessCore.h"
 #include "Support/PhysicsScene.h"
+#include "Support/ScopedViewSize.h"
 #include "Support/SceneTestAssets.h"
-#include "WinFramework/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +83,10 @@ TEST_F(PhysicsStep, RotationRulesFollowTheBody)
     scene.Body(spinner).AngularVelocity = 1.0f;
     scene.Step();
     EXPECT_EQ(scene.Transform(upright).globalRotation, 0.0f) << "a non-rotatable body is set upright";
+    cTransform unturned; // where the body stood before the step, upright
+    unturned.RecomputeMatrices(false, true);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(scene.Body(upright).Transform.localMatrix.m[i], unturned.localMatrix.m[i]) << "the body's matrix too";
     EXPECT_EQ(scene.Collider(upright).colliderShape, ColliderShape::AABB);
     EXPECT_EQ(scene.Collider(spinner).colliderShape, ColliderShape::POLY) << "a rotatable box becomes a polygon";
     EXPECT_GT(scene.Transform(spinner).globalRotation, 0.5f);
@@ -221,6 +225,25 @@ TEST_F(PhysicsStep, ContactsFollowTheColliderStorageSlots)
         << "all pairs go by id";
 }
 
+// A collider replaced by a copy between steps (prefab apply, editor copy) frees the one the
+// step saw; removing the other entity of the contact then reaches the copy.
+TEST_F(PhysicsStep, ARemovedEntityLeavesTheContactMapsOfCopiedColliders)
+{
+    World& world = ecs.WorldAt(0);
+    const Entity crate = scene.Add(Desc(0, 0, BodyType::Dynamic), "Crate");
+    const Entity floor = scene.Add(Desc(0, -0.9f, BodyType::Static), "Floor");
+    scene.Step();
+    ASSERT_EQ(scene.Collider(floor).contactMap.count(crate), 1u);
+    const cCollider copy = scene.Collider(floor);
+    world.InsertComponent(floor, copy, COMPONENT_COLLIDER);
+    ASSERT_EQ(scene.Collider(floor).contactMap.count(crate), 1u);
+    world.DestroyEntity(crate, false);
+    EXPECT_EQ(scene.Collider(floor).contactMap.count(crate), 0u);
+    EXPECT_EQ(scene.physics->GetGatheredEntities(), std::vector<Entity>{floor});
+    scene.Step();
+    EXPECT_TRUE(scene.Collider(floor).contactMap.empty());
+}
+
 TEST_F(PhysicsStep, GroundedOnlyOnSolidContactsFromBelow)
 {
     const Entity floor = scene.Add(Desc(0, 0, BodyType::Static, Vector3D(10, 1, 0)), "Floor");
@@ -253,11 +276,7 @@ TEST_F(PhysicsStep, GroundedOnlyOnSolidContactsFromBelow)
 
 TEST_F(PhysicsStep, CulledBodiesWaitOutsideTheView)
 {
-    WindowSettings settings;
-    settings.viewWidth = 1280;
-    settings.viewHeight = 720;
-    WindowSettings* saved = g_WindowSettings;
-    g_WindowSettings = &settings;
+    const TestSupport::ScopedViewSize view(1280, 720);
     Camera camera(1280, 720);
     auto cameras = ecs.WorldAt(0).GetSystemManager().GetSystem<CameraSystem>();
 
@@ -292,7 +311,6 @@ TEST_F(PhysicsStep, CulledBodiesWaitOutsideTheView)
     EXPECT_EQ(scene.physics->GetGatheredEntities().size(), 3u);
 
     cameras->SetCurrentCamera(nullptr);
-    g_WindowSettings = saved;
 }
 
 TEST_F(PhysicsStep, PausedBodiesFollowTheirTransformsButDoNotFall)

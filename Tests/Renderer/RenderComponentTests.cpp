@@ -4,6 +4,7 @@
 
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/AllComponents.h"
+#include "GameComponents/Graphics/GraphicsJson.h"
 #include "GameSystems/UiRenderSystem.h"
 #include "GameSystems/UiTextSystem.h"
 #include "Managers/ResourceManager/SpriteMetaDataResourceManager.h"
@@ -19,6 +20,7 @@
 #include "Support/AssetTreeFixture.h"
 #include "Support/FakeClock.h"
 #include "Support/HeadlessCore.h"
+#include "Support/ScopedViewSize.h"
 #include "Support/TempDir.h"
 #include "WinFramework/FrameTimer.h"
 
@@ -135,6 +137,61 @@ TEST(CameraBinding, BindingWorldUsesItsLowestCameraAndLaterWorldsFollowTheRules)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(CameraSystem::GetCurrentCamera(), nullptr);
     CameraSystem::ResetCurrentCamera();
+}
+
+TEST(CameraBinding, TheCurrentCameraGoesWithItsComponent)
+{
+    TestSupport::HeadlessCore ecs;
+    Core& core = ecs.core;
+    CameraSystem::ResetCurrentCamera();
+    World& world = ecs.WorldAt(0);
+    auto addCamera = [&world]() {
+        const Entity e = world.CreateEntity("Camera", false);
+        world.AddComponent(e, COMPONENT_TRANSFORM);
+        world.AddComponent(e, COMPONENT_CAMERA);
+        return e;
+    };
+    // A cullable body keeps the physics step reading the current camera.
+    const Entity body = world.CreateEntity("Body", false);
+    for (const COMPONENTID type : {COMPONENT_TRANSFORM, COMPONENT_RIGIDBODY, COMPONENT_COLLIDER})
+        world.AddComponent(body, type);
+    auto physics = world.GetSystemManager().GetSystem<PhysicsSystem>();
+
+    const Entity destroyed = addCamera();
+    core.Update();
+    ASSERT_NE(CameraSystem::GetCurrentCamera(), nullptr);
+    world.DestroyEntity(destroyed, false);
+    EXPECT_EQ(CameraSystem::GetCurrentCamera(), nullptr) << "destroyed with its entity";
+    physics->Update();
+    EXPECT_EQ(physics->GetGatheredEntities(), std::vector<Entity>{body}) << "no camera: nothing culled";
+
+    const Entity removed = addCamera();
+    core.Update();
+    ASSERT_NE(CameraSystem::GetCurrentCamera(), nullptr);
+    world.RemoveComponent(removed, COMPONENT_TRANSFORM);
+    EXPECT_EQ(CameraSystem::GetCurrentCamera(), nullptr) << "left the system";
+
+    const Entity copied = addCamera();
+    core.Update();
+    ASSERT_NE(CameraSystem::GetCurrentCamera(), nullptr);
+    cCamera replacement;
+    world.InsertComponent(copied, replacement, COMPONENT_CAMERA);
+    EXPECT_EQ(CameraSystem::GetCurrentCamera(), nullptr) << "its Camera went with the replaced component";
+    physics->Update();
+    core.Update();
+    EXPECT_EQ(CameraSystem::GetCurrentCamera(), world.GetComponentManager().GetComponent<cCamera>(copied)->camera.get());
+    CameraSystem::ResetCurrentCamera();
+}
+
+TEST(CameraBinding, TheCameraTakesTheConfiguredViewSize)
+{
+    const cCamera component = [] {
+        const TestSupport::ScopedViewSize view(1920.0f, 1080.0f);
+        return cCamera();
+    }();
+    EXPECT_EQ(component.camera->width, 1920.0f);
+    EXPECT_EQ(component.camera->height, 1080.0f);
+    EXPECT_FLOAT_EQ(component.camera->orthographic[0][0], 2.0f / 1920.0f) << "the light map is not stretched";
 }
 
 TEST(GlobalLighting, DefaultsWithoutALightAndTheLowestLightScaledOtherwise)
@@ -383,6 +440,8 @@ TEST(SpriteAndLabel, SettersClampPackAndKeepFlags)
     sprite.isDirty = false;
     sprite.SetFadeLevel(0.5f);
     EXPECT_EQ(sprite.color, 0x7F7F7F7Fu);
+    // Scripts write SpriteColor directly, so packing clamps on its own (NaN as 0).
+    EXPECT_EQ(GraphicsJson::PackColor(Vector4D(-0.5f, std::nanf(""), 2.0f, 0.5f)), 0x7FFF0000u);
     EXPECT_FALSE(sprite.isDirty);
     sprite.SetMinUV(Vector2D(0.25f, 0.5f));
     sprite.SetMaxUV(Vector2D(0.5f, 1.0f));

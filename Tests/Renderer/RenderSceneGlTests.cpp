@@ -28,6 +28,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -187,6 +188,12 @@ namespace
             ToScreen(px, py, screenSpace ? 0.0f : 256.0f, 0.0f, sx, sy);
             return TestSupport::PixelNear(sx, sy, expected, tolerance, _settings.screenWidth, _settings.screenHeight);
         }
+        ::testing::AssertionResult NotAt(float px, float py, Rgba unexpected, int tolerance)
+        {
+            int sx = 0, sy = 0;
+            ToScreen(px, py, 256.0f, 0.0f, sx, sy);
+            return TestSupport::PixelFar(sx, sy, unexpected, tolerance, _settings.screenWidth, _settings.screenHeight);
+        }
     };
 }
 
@@ -213,6 +220,11 @@ TEST_F(RenderSceneGlTest, FixtureSceneMatchesProbesAndTheGoldenImage)
     EXPECT_GT(GetDrawCallCount(), drawsBefore);
     glFinish();
 
+    // A frame an earlier run left must not count.
+    const std::string frame = "RenderSceneGlTest.FixtureSceneMatchesProbesAndTheGoldenImage.png";
+    const std::filesystem::path frameFolders[] = {std::filesystem::current_path(), BREVITANE_TEST_OUTPUT_DIR};
+    for (const std::filesystem::path& folder : frameFolders)
+        std::filesystem::remove(folder / frame);
     // Camera at 1 unit: x 256. The composite of a light map at 0.5 under MULTIPLY leaves colours.
     const Rgba background{77, 51, 26, 255};
     EXPECT_TRUE(At(-300.0f, -300.0f, background, 3)) << "the camera's background";
@@ -221,10 +233,13 @@ TEST_F(RenderSceneGlTest, FixtureSceneMatchesProbesAndTheGoldenImage)
     EXPECT_TRUE(At(256.0f, 204.8f, Rgba{30, 200, 60, 255}, 4)) << "parallax shifts the layer";
     EXPECT_TRUE(At(128.0f, 204.8f, background, 3)) << "nothing left at the unshifted place";
     EXPECT_TRUE(At(384.0f - 16.0f, 204.8f, Rgba{40, 60, 230, 255}, 4)) << "open half of the mask";
-    EXPECT_FALSE(At(384.0f + 16.0f, 204.8f, Rgba{40, 60, 230, 255}, 40)) << "closed half of the mask";
+    EXPECT_TRUE(NotAt(384.0f + 16.0f, 204.8f, Rgba{40, 60, 230, 255}, 40)) << "closed half of the mask";
     EXPECT_TRUE(At(64.0f, -256.0f, Rgba{200, 180, 40, 255}, 4)) << "a visible tile after the skipped rows";
     EXPECT_TRUE(At(-256.0f, -51.2f, background, 3)) << "a sprite whose texture is missing is not drawn";
     EXPECT_TRUE(At(512.0f, -256.0f, Rgba{40, 220, 220, 255}, 4, true)) << "the UI sprite, not lit";
+    // Probes that held save no frame, in the test folder or the working folder.
+    for (const std::filesystem::path& folder : frameFolders)
+        EXPECT_FALSE(std::filesystem::exists(folder / frame)) << folder;
 
     bool written = false;
     // Glyph edges may round differently between drivers; everything else must match.

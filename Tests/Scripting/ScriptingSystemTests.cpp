@@ -310,13 +310,13 @@ TEST_F(Scripting, RemadeScriptsStartAfreshAndTakeTheirHandlersAlong)
         globalBus.Subscribe<Events_Engine::OnTimelineRebind>(1, trace, &TestSupport::TraceAllScript::OnRebind);
     });
     const Entity e = host.MakeScripted({"TraceAll"});
-    const KVR_Behaviour* before = host.Scripts(e)->liveScripts[0].get();
+    const std::uint64_t before = host.Scripts(e)->liveScripts[0]->GetSerial();
     EXPECT_EQ(worldBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), own + 1);
     ScriptTrace::Take();
 
     core.AddComponent(e, COMPONENT_TRANSFORM);
     EXPECT_EQ(ScriptTrace::Take(), Lines{"Start 1 TraceAll"}) << "no End for the deleted script";
-    EXPECT_NE(host.Scripts(e)->liveScripts[0].get(), before);
+    EXPECT_NE(host.Scripts(e)->liveScripts[0]->GetSerial(), before);
     EXPECT_EQ(worldBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), own + 1) << "only the new script's";
     EXPECT_EQ(globalBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), 1u);
     worldBus.Publish(new Events_Engine::OnTimelineRebind());
@@ -330,6 +330,24 @@ TEST_F(Scripting, RemadeScriptsStartAfreshAndTakeTheirHandlersAlong)
     EXPECT_EQ(globalBus.SubscriptionCount<Events_Engine::OnTimelineRebind>(), 0u);
     Frames(1);
     EXPECT_EQ(ScriptTrace::Take(), Lines{"Update 1 TraceUpdate"}) << "a replaced script runs unstarted";
+}
+
+// A script that replaces itself during its own Start: its successor (which a plain build
+// places at the same address) has not run and stays unstarted.
+TEST_F(Scripting, AScriptReplacedInItsOwnCallIsNotTakenForItsSuccessor)
+{
+    bool replaced = false;
+    ScriptTrace::SetHook([&](KVR_Behaviour& script, const std::string& operation, const std::string&) {
+        if (operation != "Start" || replaced)
+            return;
+        replaced = true;
+        host.Scripts(script.entityID)->SetCPPScript("TraceUpdate");
+    });
+    const Entity e = host.MakeScripted({"TraceAll"});
+    ScriptTrace::SetHook({});
+    ASSERT_TRUE(replaced);
+    ASSERT_NE(host.Scripts(e)->liveScripts[0], nullptr);
+    EXPECT_FALSE(host.Scripts(e)->liveScripts[0]->isStarted);
 }
 
 // Instancing a prefab copies its components one by one: every copy after the scriptable one

@@ -73,24 +73,26 @@ namespace
     AnimationGraph SampleGraph()
     {
         AnimationGraph graph;
-        graph.stateNames = {"Any State", "Idle", "Attack"};
-        graph.parameterNames = {"Attack", "Speed"};
-        graph.parameterTypes = {MECHANIM_TRIGGER, MECHANIM_FLOAT};
-        graph.graph.nodes = {DirectedGraph::Node(0), DirectedGraph::Node(1), DirectedGraph::Node(2)};
-        graph.graph.adjacency = {{2, 1}, {2}, {1}};
-        graph.graph.edges = {{0, 2}, {1, 2}, {2, 1}, {0, 1}};
-        graph.graph.anyStates = {2};
-        graph.edgeConditions = {
-            {Condition(6, [](EdgeCondition& c) { c.SetTrigger(1); }),
-             Condition(0, [](EdgeCondition& c) { c.SetFloat(0.0f); })},
-            {Condition(0, [](EdgeCondition& c) { c.SetTrigger(0); }),
-             Condition(1, [](EdgeCondition& c) { c.SetFloat(0.5f); })},
-            {Condition(4, [](EdgeCondition& c) { c.SetBool(true); }),
-             Condition(3, [](EdgeCondition& c) { c.SetUint(7); })},
-            {}, // an edge without conditions
-        };
-        graph.nodePositions = {{0.0f, 0.0f}, {150.5f, -20.0f}, {300.0f, 40.25f}};
-        graph.startingIndex = 1;
+        graph.Change([](AnimationGraph::Contents& graph) {
+            graph.stateNames = {"Any State", "Idle", "Attack"};
+            graph.parameterNames = {"Attack", "Speed"};
+            graph.parameterTypes = {MECHANIM_TRIGGER, MECHANIM_FLOAT};
+            graph.graph.nodes = {DirectedGraph::Node(0), DirectedGraph::Node(1), DirectedGraph::Node(2)};
+            graph.graph.adjacency = {{2, 1}, {2}, {1}};
+            graph.graph.edges = {{0, 2}, {1, 2}, {2, 1}, {0, 1}};
+            graph.graph.anyStates = {2};
+            graph.edgeConditions = {
+                {Condition(6, [](EdgeCondition& c) { c.SetTrigger(1); }),
+                 Condition(0, [](EdgeCondition& c) { c.SetFloat(0.0f); })},
+                {Condition(0, [](EdgeCondition& c) { c.SetTrigger(0); }),
+                 Condition(1, [](EdgeCondition& c) { c.SetFloat(0.5f); })},
+                {Condition(4, [](EdgeCondition& c) { c.SetBool(true); }),
+                 Condition(3, [](EdgeCondition& c) { c.SetUint(7); })},
+                {}, // an edge without conditions
+            };
+            graph.nodePositions = {{0.0f, 0.0f}, {150.5f, -20.0f}, {300.0f, 40.25f}};
+            graph.startingIndex = 1;
+        });
         return graph;
     }
 

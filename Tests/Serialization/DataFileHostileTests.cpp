@@ -188,8 +188,8 @@ namespace
              [](const std::string& path) {
                  AnimationGraph graph;
                  EXPECT_FALSE(Serializer::ReadAnimGraphFile(graph, path));
-                 EXPECT_EQ(graph.startingIndex, 1u);
-                 EXPECT_EQ(graph.stateNames.size(), 3u);
+                 EXPECT_EQ(graph.StartingIndex(), 1u);
+                 EXPECT_EQ(graph.StateNames().size(), 3u);
              }},
             {"EdgeOutOfRange.animgraph", nullptr, "edge 0 (0 to 7) names a node the graph does not have",
              [](const std::string& path) {
@@ -200,9 +200,9 @@ namespace
              [](const std::string& path) {
                  AnimationGraph graph;
                  EXPECT_FALSE(Serializer::ReadAnimGraphFile(graph, path));
-                 ASSERT_EQ(graph.edgeConditions.size(), 1u);
-                 ASSERT_EQ(graph.edgeConditions[0].size(), 1u);
-                 const EdgeCondition& condition = graph.edgeConditions[0][0];
+                 ASSERT_EQ(graph.EdgeConditions().size(), 1u);
+                 ASSERT_EQ(graph.EdgeConditions()[0].size(), 1u);
+                 const EdgeCondition& condition = graph.EdgeConditions()[0][0];
                  EXPECT_EQ(condition.comparator, 1);
                  EXPECT_EQ(condition.type, MECHANIM_INT) << "the condition keeps its value";
                  EXPECT_EQ(condition.value, 0u);

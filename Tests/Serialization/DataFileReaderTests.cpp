@@ -40,33 +40,34 @@ TEST(DataFileAnimation, GraphSaveRenamesTheAnyStateOnceAndValuesKeepTheirTypes)
 {
     DataFileRoot root;
     AnimationGraph graph;
-    graph.stateNames = {"Any State", "Idle"};
+    const auto states = [](AnimationGraph::Contents& c) { c.stateNames = {"Any State", "Idle"}; };
+    graph.Change(states);
     Serializer::WriteAnimGraphFile(graph, "Player.animgraph", "Player"); // no extension: whole name
-    EXPECT_EQ(graph.stateNames[0], "Any State_Player");
+    EXPECT_EQ(graph.StateNames()[0], "Any State_Player");
 
-    graph.stateNames = {"Any State", "Idle"};
+    graph.Change(states);
     ASSERT_FALSE(Serializer::WriteAnimGraphFile(graph, "Boss.animgraph", "Boss.animgraph").empty());
     ASSERT_FALSE(Serializer::WriteAnimGraphFile(graph, "Boss.animgraph", "Boss.animgraph").empty());
-    EXPECT_EQ(graph.stateNames[0], "Any State_Boss") << "a second save keeps the name";
+    EXPECT_EQ(graph.StateNames()[0], "Any State_Boss") << "a second save keeps the name";
 
     AnimationGraph read;
     ASSERT_TRUE(Serializer::ReadAnimGraphFile(read, GoldenPath("Boss.animgraph")));
-    ASSERT_EQ(read.edgeConditions.size(), 4u);
-    const EdgeCondition& trigger = read.edgeConditions[0][0];
+    ASSERT_EQ(read.EdgeConditions().size(), 4u);
+    const EdgeCondition& trigger = read.EdgeConditions()[0][0];
     EXPECT_EQ(trigger.type, MECHANIM_TRIGGER);
     EXPECT_EQ(trigger.GetTrigger(), 1);
     EXPECT_EQ(trigger.comparator, 6);
-    const EdgeCondition& half = read.edgeConditions[1][1];
+    const EdgeCondition& half = read.EdgeConditions()[1][1];
     EXPECT_EQ(half.type, MECHANIM_FLOAT);
     EXPECT_EQ(half.GetFloat(), 0.5f);
-    EXPECT_EQ(read.edgeConditions[2][0].type, MECHANIM_BOOL);
-    EXPECT_TRUE(read.edgeConditions[2][0].GetBool());
-    EXPECT_EQ(read.edgeConditions[2][1].GetUint(), 7u);
-    EXPECT_TRUE(read.edgeConditions[3].empty()) << "an edge without conditions";
-    EXPECT_EQ(read.graph.edges.size(), 4u);
-    EXPECT_EQ(read.graph.anyStates, std::vector<std::uint32_t>{2});
-    EXPECT_EQ(read.nodePositions[2].y, 40.25f);
-    EXPECT_EQ(read.parameterTypes, (std::vector<std::int32_t>{MECHANIM_TRIGGER, MECHANIM_FLOAT}));
+    EXPECT_EQ(read.EdgeConditions()[2][0].type, MECHANIM_BOOL);
+    EXPECT_TRUE(read.EdgeConditions()[2][0].GetBool());
+    EXPECT_EQ(read.EdgeConditions()[2][1].GetUint(), 7u);
+    EXPECT_TRUE(read.EdgeConditions()[3].empty()) << "an edge without conditions";
+    EXPECT_EQ(read.Graph().edges.size(), 4u);
+    EXPECT_EQ(read.Graph().anyStates, std::vector<std::uint32_t>{2});
+    EXPECT_EQ(read.NodePositions()[2].y, 40.25f);
+    EXPECT_EQ(read.ParameterTypes(), (std::vector<std::int32_t>{MECHANIM_TRIGGER, MECHANIM_FLOAT}));
 
     // The graph's file stays in the shared document.
     auto lock = Serializer::LockShared();

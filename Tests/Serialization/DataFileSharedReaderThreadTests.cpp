@@ -27,8 +27,8 @@ TEST(DataFileSharedReaders, GraphAndLayerReadsOnSeveralThreadsEachGetTheirOwnFil
             for (int i = 0; i < ROUNDS; ++i)
             {
                 AnimationGraph graph;
-                if (!Serializer::ReadAnimGraphFile(graph, golden + "Boss.animgraph") || graph.stateNames.size() != 3 ||
-                    graph.edgeConditions.size() != 4)
+                if (!Serializer::ReadAnimGraphFile(graph, golden + "Boss.animgraph") || graph.StateNames().size() != 3 ||
+                    graph.EdgeConditions().size() != 4)
                     ++wrong;
             }
         });

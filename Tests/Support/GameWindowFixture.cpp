@@ -30,7 +30,8 @@ namespace TestSupport
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         std::string file = name;
         std::replace(file.begin(), file.end(), '/', '_');
-        const std::string path = (std::filesystem::current_path() / (file + ".png")).string();
+        // Into the build's test folder, whatever the working folder of the run.
+        const std::string path = (std::filesystem::path(BREVITANE_TEST_OUTPUT_DIR) / (file + ".png")).string();
         // OpenGL rows start at the bottom.
         stbi_flip_vertically_on_write(1);
         const int written = stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4);
@@ -38,20 +39,38 @@ namespace TestSupport
         return written ? path : std::string();
     }
 
+    namespace
+    {
+        // Succeeds when the pixel's nearness to expected is wanted; a failure saves the frame.
+        ::testing::AssertionResult CheckPixel(int x, int y, Rgba expected, int tolerance, int width, int height,
+                                              bool wantNear)
+        {
+            const Rgba actual = ReadPixel(x, y);
+            auto close = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+            const bool near = close(actual.r, expected.r) && close(actual.g, expected.g) &&
+                              close(actual.b, expected.b) && close(actual.a, expected.a);
+            if (near == wantNear)
+                return ::testing::AssertionSuccess();
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string name =
+                info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "pixel";
+            const std::string saved = SaveReadBuffer(name, width, height);
+            return ::testing::AssertionFailure()
+                   << "pixel (" << x << ", " << y << ") is " << int(actual.r) << "," << int(actual.g) << ","
+                   << int(actual.b) << "," << int(actual.a) << (wantNear ? " instead of " : ", too near ")
+                   << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
+                   << int(expected.a) << " (image: " << saved << ")";
+        }
+    }
+
     ::testing::AssertionResult PixelNear(int x, int y, Rgba expected, int tolerance, int width, int height)
     {
-        const Rgba actual = ReadPixel(x, y);
-        auto close = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
-        if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b) &&
-            close(actual.a, expected.a))
-            return ::testing::AssertionSuccess();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "pixel";
-        const std::string saved = SaveReadBuffer(name, width, height);
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << int(actual.r) << "," << int(actual.g) << ","
-               << int(actual.b) << "," << int(actual.a) << " instead of " << int(expected.r) << ","
-               << int(expected.g) << "," << int(expected.b) << "," << int(expected.a) << " (image: " << saved << ")";
+        return CheckPixel(x, y, expected, tolerance, width, height, true);
+    }
+
+    ::testing::AssertionResult PixelFar(int x, int y, Rgba unexpected, int tolerance, int width, int height)
+    {
+        return CheckPixel(x, y, unexpected, tolerance, width, height, false);
     }
 
     ::testing::AssertionResult RequireDisplay()

@@ -27,9 +27,14 @@ namespace TestSupport
     // Reads one pixel of the current read buffer (x, y from the bottom left, in pixels).
     Rgba ReadPixel(int x, int y);
     // Checks a pixel within tolerance per channel; on a mismatch the whole viewport-sized
-    // region (width x height from the origin) is saved as a PNG named after the test.
+    // region (width x height from the origin) is saved as a PNG named after the test. Meant for
+    // EXPECT_TRUE / ASSERT_TRUE, so a frame is saved only for a failing test.
     ::testing::AssertionResult PixelNear(int x, int y, Rgba expected, int tolerance, int width, int height);
-    // Writes the region of the read buffer as a PNG; returns the path ("" when it failed).
+    // The opposite check: succeeds when some channel is further than tolerance from unexpected,
+    // saving the frame when none is.
+    ::testing::AssertionResult PixelFar(int x, int y, Rgba unexpected, int tolerance, int width, int height);
+    // Writes the region of the read buffer as a PNG into the build's test folder; returns the
+    // path ("" when it failed).
     std::string SaveReadBuffer(const std::string& name, int width, int height);
 
     // Sets BREVITANE_HEADLESS=1 and tells whether a display is there, with the reason if not:

@@ -31,6 +31,18 @@ void CameraSystem::ResetCurrentCamera()
     g_warnings = Debug::WarningLimiter();
 }
 
+void CameraSystem::ForgetCamera(const Camera* camera)
+{
+    if (camera != nullptr && camera == g_currentCamera)
+        g_currentCamera = nullptr;
+}
+
+void CameraSystem::OnEntityRemoved(Entity entity)
+{
+    if (cCamera* component = Core::Get().GetComponent<cCamera>(entity))
+        ForgetCamera(component->camera.get());
+}
+
 EditorCamera* GetEditorCamera() { return nullptr; }
 
 void CameraSystem::Init() { DeclareSystemSignature<CameraSystem>({COMPONENT_TRANSFORM, COMPONENT_CAMERA}); }

@@ -15,10 +15,14 @@ public:
     void Update() override;
     void Render() override {}
     void OnEntityAdded(Entity) override {}
-    void OnEntityRemoved(Entity) override {}
+    // The entity's camera stops being the current one.
+    void OnEntityRemoved(Entity entity) override;
 
-    // Null when no world bound a camera this frame. Points into a cCamera.
+    // Null when no world bound a camera this frame. Points into a cCamera, and is cleared when
+    // that component goes (removed, destroyed or replaced by a copy).
     static Camera* GetCurrentCamera();
+    // Clears the current camera when it is this one (its owner is going away).
+    static void ForgetCamera(const Camera* camera);
     // Tests and shut-down: forget the camera (its component is going away).
     static void ResetCurrentCamera();
     // Tests: publish a camera without a camera entity (not owned).

@@ -3,6 +3,7 @@
 #include "Architecture/ECS/Core.h"
 #include "Architecture/ECS/EventHandlerMap.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -23,6 +24,14 @@ namespace
         }
         return std::strcmp(name, OPERATION_NAMES[index]) == 0 ? index : -1;
     }
+}
+
+KVR_Behaviour::KVR_Behaviour()
+    : _serial([] {
+          static std::atomic<std::uint64_t> made{0};
+          return made.fetch_add(1, std::memory_order_relaxed) + 1;
+      }())
+{
 }
 
 void KVR_Behaviour::InvokeMethod(const char* name)

@@ -6,6 +6,7 @@
 
 #include "Architecture/ECS/ECSTypes.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -23,7 +24,7 @@ struct BoundMethod
 class KVR_Behaviour
 {
 public:
-    KVR_Behaviour() = default;
+    KVR_Behaviour();
     // Deleting a script never calls its "End".
     virtual ~KVR_Behaviour() = default;
     // Scripts are never copied: a copy's map would point at the original.
@@ -48,6 +49,8 @@ public:
     // The world of the scripting system that first ran one of its operations (the world whose
     // bus it may have subscribed to); null while no system has run it.
     World* GetWorldRunIn() const { return _worldRunIn; }
+    // A number no other script of the run has or had: unlike an address, never reused.
+    std::uint64_t GetSerial() const { return _serial; }
 
     Entity entityID = 0;
     bool isStarted = false;
@@ -66,6 +69,7 @@ private:
     BoundMethod _operations[4];
     bool _destroyRequested = false;
     World* _worldRunIn = nullptr;
+    const std::uint64_t _serial;
 };
 
 namespace ScriptBinding

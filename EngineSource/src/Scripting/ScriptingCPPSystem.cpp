@@ -68,11 +68,14 @@ bool ScriptingCPPSystem::RunScripts(Entity entity, Pass pass)
             continue;
         if (script->_worldRunIn == nullptr)
             script->_worldRunIn = _world;
+        const std::uint64_t serial = script->GetSerial();
         script->InvokeMethod(operation);
         if (!walk.IsAlive())
             return false;
-        // A script replaced during its own call is gone; the walk goes on with the next slot.
-        if (i >= scripts->liveScripts.size() || scripts->liveScripts[i].get() != script)
+        // A script replaced during its own call is gone (its successor may have its address);
+        // the walk goes on with the next slot.
+        if (i >= scripts->liveScripts.size() || !scripts->liveScripts[i] ||
+            scripts->liveScripts[i]->GetSerial() != serial)
             continue;
         if (pass == Pass::Start)
             script->isStarted = true;

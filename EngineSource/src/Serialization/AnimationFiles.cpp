@@ -6,6 +6,8 @@
 
 #include <rttr/registration>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <unordered_set>
 
@@ -56,7 +58,7 @@ namespace Serializer
         }
 
         // Problems a loaded graph would cause its users: ids that name no state or node.
-        void CheckGraph(DataFileRead& file, const AnimationGraph& record)
+        void CheckGraph(DataFileRead& file, const AnimationGraph::Contents& record)
         {
             std::unordered_set<std::uint32_t> ids;
             for (const DirectedGraph::Node& node : record.graph.nodes)
@@ -189,9 +191,10 @@ namespace Serializer
         });
     }
 
-    bool ReadAnimGraphFile(AnimationGraph& record, const std::string& path)
+    namespace
     {
-        return ReadDataFile(path, "animation graph", DocumentForm::Shared, [&](DataFileRead& file, JsonReader& reader) {
+        bool ReadAnimGraphContents(DataFileRead& file, JsonReader& reader, AnimationGraph::Contents& record)
+        {
             file.ReadList("All Anim States", record.stateNames);
 
             std::size_t count = 0;
@@ -268,6 +271,15 @@ namespace Serializer
             if (whole)
                 CheckGraph(file, record);
             return whole && !file.HadProblem();
+        }
+    }
+
+    bool ReadAnimGraphFile(AnimationGraph& record, const std::string& path)
+    {
+        return ReadDataFile(path, "animation graph", DocumentForm::Shared, [&](DataFileRead& file, JsonReader& reader) {
+            bool read = false;
+            record.Change([&](AnimationGraph::Contents& contents) { read = ReadAnimGraphContents(file, reader, contents); });
+            return read;
         });
     }
 
@@ -278,26 +290,29 @@ namespace Serializer
             const std::size_t dot = graphName.rfind('.');
             const std::string anyStateName =
                 std::string(ANY_STATE) + "_" + (dot == std::string::npos ? graphName : graphName.substr(0, dot));
-            for (std::string& name : record.stateNames)
-                if (name == ANY_STATE)
-                    name = anyStateName;
+            if (std::find(record.StateNames().begin(), record.StateNames().end(), ANY_STATE) != record.StateNames().end())
+                record.Change([&anyStateName](AnimationGraph::Contents& c) {
+                    for (std::string& name : c.stateNames)
+                        if (name == ANY_STATE)
+                            name = anyStateName;
+                });
 
             auto lock = LockShared();
             ResetWriter();
             JsonWriter& writer = *GetWriter();
             writer.StartObject(true);
             writer.Key("All Anim States", true).StartArray(false);
-            for (const std::string& name : record.stateNames)
+            for (const std::string& name : record.StateNames())
                 writer.String(name);
             writer.EndArray(false);
 
             writer.Key("All Anim Condition", true).StartArray(false);
-            for (std::size_t i = 0; i < record.parameterNames.size(); ++i)
+            for (std::size_t i = 0; i < record.ParameterNames().size(); ++i)
             {
-                const std::int32_t type = i < record.parameterTypes.size() ? record.parameterTypes[i] : 0;
+                const std::int32_t type = i < record.ParameterTypes().size() ? record.ParameterTypes()[i] : 0;
                 writer.StartObject(true)
                     .Key("Name", true)
-                    .String(record.parameterNames[i])
+                    .String(record.ParameterNames()[i])
                     .Key("Type", true)
                     .Int(type)
                     .EndObject(true);
@@ -305,10 +320,10 @@ namespace Serializer
             writer.EndArray(false);
 
             writer.Key("Anim Graph", true);
-            record.graph.Serialize();
+            record.Graph().Serialize();
 
             writer.Key("Edge Conditions", true).StartArray(false);
-            for (const auto& conditions : record.edgeConditions)
+            for (const auto& conditions : record.EdgeConditions())
             {
                 writer.StartArray(false);
                 for (const EdgeCondition& condition : conditions)
@@ -324,11 +339,11 @@ namespace Serializer
             writer.EndArray(false);
 
             writer.Key("All Nodes Position", true).StartArray(false);
-            for (const MathLib::Vector2D& position : record.nodePositions)
+            for (const MathLib::Vector2D& position : record.NodePositions())
                 writer.StartObject(true).Key("x", true).Float(position.x).Key("y", true).Float(position.y).EndObject(true);
             writer.EndArray(false);
 
-            writer.Key("Starting Index", true).Uint(record.startingIndex);
+            writer.Key("Starting Index", true).Uint(record.StartingIndex());
             writer.EndObject(true);
             return Detail::WriteResourceFile(writer.GetString(), fileName);
         });
@@ -339,4 +354,10 @@ namespace Serializer
 RTTR_REGISTRATION
 {
     rttr::registration::class_<AnimMetaDataType>("AnimMetaDataType").constructor<>()(rttr::policy::ctor::as_std_shared_ptr);
+}
+
+std::uint64_t AnimationGraph::NextGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One ".anim" clip: which sprite-sheet frames play, for how long, looping or not.
@@ -118,16 +119,70 @@ struct EdgeCondition : MechanimParameter
 };
 
 // One ".animgraph" state machine. State name n belongs to node id n.
+//
+// Read through the accessors, changed only through Change or the setters; each change (a copy,
+// an assignment and a file read included) gives the graph a generation no graph had before, so
+// a reader that kept the generation knows whether anything it read may have changed.
 class AnimationGraph
 {
 public:
-    std::vector<std::string> stateNames;
-    std::vector<std::string> parameterNames;
-    std::vector<std::int32_t> parameterTypes; // MechanimParameterType, parallel to the names
-    DirectedGraph graph;
-    std::vector<std::vector<EdgeCondition>> edgeConditions; // per edge index
-    std::uint32_t startingIndex = 1;                        // the state entered first
-    std::vector<MathLib::Vector2D> nodePositions;           // per state, for the editing front end
+    struct Contents
+    {
+        std::vector<std::string> stateNames;
+        std::vector<std::string> parameterNames;
+        std::vector<std::int32_t> parameterTypes; // MechanimParameterType, parallel to the names
+        DirectedGraph graph;
+        std::vector<std::vector<EdgeCondition>> edgeConditions; // per edge index
+        std::uint32_t startingIndex = 1;                        // the state entered first
+        std::vector<MathLib::Vector2D> nodePositions;           // per state, for the editing front end
+    };
+
+    AnimationGraph() : _generation(NextGeneration()) {}
+    AnimationGraph(const AnimationGraph& other) : _contents(other._contents), _generation(NextGeneration()) {}
+    AnimationGraph(AnimationGraph&& other) noexcept : _contents(std::move(other._contents)), _generation(NextGeneration())
+    {
+        other._generation = NextGeneration();
+    }
+    AnimationGraph& operator=(const AnimationGraph& other)
+    {
+        Change([&other](Contents& c) { c = other._contents; });
+        return *this;
+    }
+    AnimationGraph& operator=(AnimationGraph&& other) noexcept
+    {
+        Change([&other](Contents& c) { c = std::move(other._contents); });
+        other._generation = NextGeneration();
+        return *this;
+    }
+
+    const std::vector<std::string>& StateNames() const { return _contents.stateNames; }
+    const std::vector<std::string>& ParameterNames() const { return _contents.parameterNames; }
+    const std::vector<std::int32_t>& ParameterTypes() const { return _contents.parameterTypes; }
+    const DirectedGraph& Graph() const { return _contents.graph; }
+    const std::vector<std::vector<EdgeCondition>>& EdgeConditions() const { return _contents.edgeConditions; }
+    std::uint32_t StartingIndex() const { return _contents.startingIndex; }
+    const std::vector<MathLib::Vector2D>& NodePositions() const { return _contents.nodePositions; }
+    const Contents& GetContents() const { return _contents; }
+    std::uint64_t Generation() const { return _generation; }
+
+    // Applies change(Contents&) and moves the generation on.
+    template <typename F>
+    void Change(F&& change)
+    {
+        change(_contents);
+        _generation = NextGeneration();
+    }
+    void SetStartingIndex(std::uint32_t index)
+    {
+        Change([index](Contents& c) { c.startingIndex = index; });
+    }
+
+private:
+    // Program-wide and never repeated, so two graphs never share one either.
+    static std::uint64_t NextGeneration();
+
+    Contents _contents;
+    std::uint64_t _generation;
 };
 
 namespace Serializer

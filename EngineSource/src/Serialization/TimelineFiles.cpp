@@ -147,6 +147,11 @@ namespace Serializer
 
     bool WriteTimelineFile(const TimelineData& record, const std::string& fileName)
     {
+        return WriteTimelineFileAt(record, fileName, ResolveResourcePath(fileName));
+    }
+
+    bool WriteTimelineFileAt(const TimelineData& record, const std::string& fileName, const std::string& path)
+    {
         return CatchPerFile(fileName, false, [&] {
             const std::size_t keys = record.frameTimings.size();
             JsonWriter writer;
@@ -173,7 +178,7 @@ namespace Serializer
             writer.Key("Toplvl Variable Name", true).String(record.topLevelVariableName);
             writer.Key("Timeline Name", true).String(record.timelineName);
             writer.EndObject(true);
-            return WriteTextFile(writer.GetString(), ResolveResourcePath(fileName));
+            return WriteTextFile(writer.GetString(), path);
         });
     }
 }

@@ -52,5 +52,8 @@ namespace Serializer
 {
     bool ReadTimelineFile(TimelineData& record, const std::string& path);
     // An empty key value is written with "Variant Type" 0 and no "Value".
+    // Writes under the resource folder's "Timelines\" by file name.
     bool WriteTimelineFile(const TimelineData& record, const std::string& fileName);
+    // Writes to path as given (where the record was read from); fileName names it in messages.
+    bool WriteTimelineFileAt(const TimelineData& record, const std::string& fileName, const std::string& path);
 }

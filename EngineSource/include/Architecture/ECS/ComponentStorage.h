@@ -134,7 +134,6 @@ public:
         entityToIndexMap[entity] = NO_SLOT;
         indexToEntityMap[last] = 0;
         --componentCount;
-        ++_revision;
         Release(last);
     }
 
@@ -163,7 +162,6 @@ public:
         T* old = componentSlots[slot];
         const bool oldAdopted = _adopted.test(slot);
         componentSlots[slot] = copy;
-        ++_revision;
         _adopted.reset(slot);
         Destroy(old, oldAdopted);
     }
@@ -191,7 +189,6 @@ public:
         }
         const ComponentReadReport report(path, GetComponentTypeName<T>());
         ::Deserialize<T>(*component, path);
-        ++_revision;
         return true;
     }
 
@@ -207,9 +204,6 @@ public:
 
     // Number of components held.
     std::uint32_t Size() const { return componentCount; }
-    // Changes whenever a component is stored, removed, replaced by a copy or read from JSON,
-    // so a system that skips components it saw unchanged knows when to look at all again.
-    std::uint64_t Revision() const { return _revision; }
 
     // The slot of the entity's component, or NO_SLOT (also for ids outside the table).
     std::uint32_t SlotOf(Entity entity) const { return entity < N ? entityToIndexMap[entity] : NO_SLOT; }
@@ -280,8 +274,6 @@ private:
         std::size_t _used = 0;
     };
 
-    std::uint64_t _revision = 0;
-
     bool CanInsert(Entity entity)
     {
         if (!ENGINE_ASSERT(entity < N && "Entity is out of range."))
@@ -298,7 +290,6 @@ private:
         componentSlots[componentCount] = component;
         _adopted.set(componentCount, adopted);
         ++componentCount;
-        ++_revision;
     }
 
     void SwapOwnership(std::uint32_t a, std::uint32_t b)

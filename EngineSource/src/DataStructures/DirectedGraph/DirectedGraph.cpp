@@ -64,7 +64,6 @@ std::int64_t DirectedGraph::AddEdge(std::uint32_t from, std::uint32_t to)
         return FindEdge(from, to);
     targets.push_back(to);
     edges.push_back(Edge{from, to});
-    IndexOutgoingEdges();
     return static_cast<std::int64_t>(edges.size()) - 1;
 }
 
@@ -89,7 +88,6 @@ std::vector<std::int64_t> DirectedGraph::RemoveNode(std::uint32_t id)
     // Descending, so each removal leaves the indices still to remove valid.
     for (const std::int64_t e : removed)
         edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(e));
-    IndexOutgoingEdges();
     return removed;
 }
 
@@ -99,7 +97,6 @@ std::int64_t DirectedGraph::RemoveEdge(std::uint32_t from, std::uint32_t to)
     if (index < 0)
         return -1;
     edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(index));
-    IndexOutgoingEdges();
     const std::size_t fromIndex = IndexOfNode(from);
     if (fromIndex < adjacency.size())
     {
@@ -132,42 +129,6 @@ void DirectedGraph::GetOutgoingEdges(std::uint32_t id, std::vector<std::int64_t>
     for (std::size_t e = 0; e < edges.size(); ++e)
         if (edges[e].from == id)
             out.push_back(static_cast<std::int64_t>(e));
-}
-
-namespace
-{
-    // Ids past this come from bad files only; their edges are found by scanning.
-    constexpr std::uint32_t MAX_INDEXED_ID = 65536;
-}
-
-const std::vector<std::int64_t>& DirectedGraph::UnindexedOutgoingEdges(std::uint32_t id,
-                                                                   std::vector<std::int64_t>& scratch) const
-{
-    // Past the last indexed id there are no edges, unless some were too large to index.
-    static const std::vector<std::int64_t> none;
-    if (_indexedEdgeCount == edges.size() && !_unindexedIds)
-        return none;
-    GetOutgoingEdges(id, scratch);
-    return scratch;
-}
-
-void DirectedGraph::IndexOutgoingEdges()
-{
-    _outgoing.clear();
-    _unindexedIds = false;
-    for (std::size_t e = 0; e < edges.size(); ++e)
-    {
-        const std::uint32_t from = edges[e].from;
-        if (from >= MAX_INDEXED_ID)
-        {
-            _unindexedIds = true;
-            continue;
-        }
-        if (from >= _outgoing.size())
-            _outgoing.resize(static_cast<std::size_t>(from) + 1);
-        _outgoing[from].push_back(static_cast<std::int64_t>(e));
-    }
-    _indexedEdgeCount = edges.size();
 }
 
 std::vector<std::uint32_t> DirectedGraph::GetNeighbours(std::uint32_t id) const
@@ -214,7 +175,6 @@ void DirectedGraph::Clear()
     nodes.clear();
     adjacency.clear();
     edges.clear();
-    IndexOutgoingEdges();
 }
 
 void DirectedGraph::Serialize() const
@@ -277,5 +237,4 @@ void DirectedGraph::Deserialize()
     reader.Member("Any States List");
     ReadIds(reader, anyStates);
     reader.EndObject();
-    IndexOutgoingEdges();
 }

@@ -50,18 +50,6 @@ public:
     std::vector<std::int64_t> GetOutgoingEdges(std::uint32_t id) const;
     // The same into out (cleared first), for per-frame callers that keep the buffer.
     void GetOutgoingEdges(std::uint32_t id, std::vector<std::int64_t>& out) const;
-    // The same for per-frame callers: the per-node list built by IndexOutgoingEdges, or, when
-    // the edge count no longer matches it, scratch filled by scanning. Never writes the graph,
-    // so several threads may ask at once.
-    const std::vector<std::int64_t>& OutgoingEdges(std::uint32_t id, std::vector<std::int64_t>& scratch) const
-    {
-        if (_indexedEdgeCount == edges.size() && id < _outgoing.size())
-            return _outgoing[id];
-        return UnindexedOutgoingEdges(id, scratch);
-    }
-    // Rebuilds the per-node outgoing lists; the editing operations and Deserialize call it, code
-    // that changes the edge list in place (an edge's from) must too.
-    void IndexOutgoingEdges();
     // Copy of the node's adjacency list; empty for an id that names no node.
     std::vector<std::uint32_t> GetNeighbours(std::uint32_t id) const;
     std::size_t GetNeighbourCount(std::uint32_t id) const;
@@ -88,10 +76,4 @@ public:
     std::vector<Edge> edges;                          // position = edge index
     std::vector<std::uint32_t> anyStates;             // node ids of the editor's any-state edges
 
-private:
-    const std::vector<std::int64_t>& UnindexedOutgoingEdges(std::uint32_t id, std::vector<std::int64_t>& scratch) const;
-
-    std::vector<std::vector<std::int64_t>> _outgoing; // per from id, ascending edge indices
-    std::size_t _indexedEdgeCount = 0;
-    bool _unindexedIds = false; // an edge's from was too large to index
 };

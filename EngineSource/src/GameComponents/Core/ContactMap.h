@@ -1,8 +1,8 @@
 #pragma once
-// Other entity -> contact normal: the map a collider fills afresh every physics step. A flat list
-// in insertion order that keeps its storage when cleared, so that refilling it allocates nothing
-// once it has grown; a hash index over the list takes over lookups when it holds many entries
-// (a floor under a row of bodies). Keys are unique; the order of the entries is not significant.
+// Other entity -> contact normal: the map a collider fills afresh every physics step, one entry
+// per contact. A flat list in insertion order, searched from its end, that keeps its storage
+// when cleared, so that refilling it allocates nothing once it has grown. Keys are unique; the
+// order of the entries is not significant.
 
 #include "Architecture/ECS/ECSTypes.h"
 #include "Math/Vector3D.h"
@@ -22,7 +22,7 @@ public:
 
     bool empty() const { return _entries.empty(); }
     std::size_t size() const { return _entries.size(); }
-    void clear();
+    void clear() { _entries.clear(); }
 
     iterator begin() { return _entries.begin(); }
     iterator end() { return _entries.end(); }
@@ -44,19 +44,8 @@ public:
 
 private:
     static constexpr std::uint32_t NOT_FOUND = UINT32_MAX;
-    // Up to this many entries a scan is quicker than hashing.
-    static constexpr std::size_t SCAN_LIMIT = 16;
 
     std::uint32_t Locate(Entity key) const;
-    // Slot of the key in the index, or of the empty slot where it would go.
-    std::size_t IndexSlot(Entity key) const;
-    void IndexEntry(std::uint32_t entry);
-    void RebuildIndex();
 
     std::vector<value_type> _entries;
-    // Open addressing, power-of-two size, entry + 1 per slot (0 = empty); unused while the
-    // list is short.
-    std::vector<std::uint32_t> _index;
-    std::uint32_t _shift = 32; // 32 - log2 of the index size
-    bool _indexed = false;
 };

@@ -16,26 +16,11 @@ namespace
         return states ? states->GetState(MechanimStateFileName(stateName)) : nullptr;
     }
 
-    std::atomic<std::uint64_t> lastStamp{0};
-}
-
-void MechanimParameterList::Assign(std::vector<MechanimParameter> values)
-{
-    _values = std::move(values);
-    _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
-    _wake.Wake();
-}
-
-void MechanimParameterList::Set(std::size_t index, const MechanimParameter& parameter)
-{
-    if (!ENGINE_ASSERT(index < _values.size() && "Parameter index out of range."))
-        return;
-    MechanimParameter& held = _values[index];
-    if (held.value == parameter.value && held.type == parameter.type)
-        return;
-    held = parameter;
-    _stamp = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
-    _wake.Wake();
+    std::uint64_t NextStamp()
+    {
+        static std::atomic<std::uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
 }
 
 std::string MechanimStateFileName(const std::string& stateName) { return stateName + ".animstate"; }
@@ -46,39 +31,104 @@ std::string MechanimAnyStateFileName(const std::string& graphName)
     return "Any State_" + (dot == std::string::npos ? graphName : graphName.substr(0, dot)) + ".animstate";
 }
 
-bool cMechanim::ReportTypeMismatch(std::int32_t declared, std::uint8_t stored)
+cMechanim::cMechanim() : _stamp(NextStamp()) {}
+
+cMechanim::cMechanim(const cMechanim& other)
+    : Component(other), _currentStateIndex(other._currentStateIndex), _isSetUp(other._isSetUp), _graph(other._graph),
+      _currentState(other._currentState), _anyState(other._anyState), _parameters(other._parameters),
+      _stateTimers(other._stateTimers), _stamp(NextStamp()), _currentStateName(other._currentStateName),
+      _animGraphName(other._animGraphName)
 {
-    return ENGINE_ASSERT(declared == stored && "Parameter type differs from the graph's.");
+}
+
+cMechanim& cMechanim::operator=(const cMechanim& other)
+{
+    if (this != &other)
+    {
+        Component::operator=(other);
+        _currentStateIndex = other._currentStateIndex;
+        _isSetUp = other._isSetUp;
+        _graph = other._graph;
+        _currentState = other._currentState;
+        _anyState = other._anyState;
+        _parameters = other._parameters;
+        _stateTimers = other._stateTimers;
+        _currentStateName = other._currentStateName;
+        _animGraphName = other._animGraphName;
+        Touch();
+    }
+    return *this;
+}
+
+void cMechanim::Touch() { _stamp = NextStamp(); }
+
+MechanimStateTimers& cMechanim::TimersOf(std::uint32_t stateIndex)
+{
+    if (stateIndex < _stateTimers.size())
+        return _stateTimers[stateIndex];
+    if (_graph == nullptr || stateIndex >= _graph->StateNames().size())
+        return _scratchTimers = MechanimStateTimers();
+    _stateTimers.resize(_graph->StateNames().size());
+    return _stateTimers[stateIndex];
+}
+
+bool cMechanim::TryGetParameter(std::string_view name, float& value) const
+{
+    if (_graph == nullptr)
+        return false;
+    const std::vector<std::string>& names = _graph->ParameterNames();
+    const std::vector<std::int32_t>& types = _graph->ParameterTypes();
+    const std::size_t searched = std::min(names.size(), _parameters.size());
+    for (std::size_t i = 0; i < searched; ++i)
+    {
+        if (!SameRecordName(names[i], name))
+            continue;
+        const std::int32_t declared = i < types.size() ? types[i] : -1;
+        if (!ENGINE_ASSERT(declared == _parameters[i].type && "Parameter type differs from the graph's."))
+            return false;
+        value = _parameters[i].AsFloat();
+        return true;
+    }
+    return false;
+}
+
+void cMechanim::SetParameterAt(std::size_t index, const MechanimParameter& parameter)
+{
+    if (!ENGINE_ASSERT(index < _parameters.size() && "Parameter index out of range."))
+        return;
+    MechanimParameter& held = _parameters[index];
+    if (held.value == parameter.value && held.type == parameter.type)
+        return;
+    held = parameter;
+    Touch();
 }
 
 void cMechanim::SetStateByIndex(std::uint32_t index)
 {
-    if (graph == nullptr || index >= graph->stateNames.size())
+    if (_graph == nullptr || index >= _graph->StateNames().size())
         return;
-    if (currentStateIndex < stateTimers.size())
-        stateTimers[currentStateIndex].pendingEdge = -1;
-    currentStateIndex = index;
-    currentStateName = graph->stateNames[index];
-    currentState = FindState(currentStateName);
-    parameters.NoteChange();
+    if (_currentStateIndex < _stateTimers.size())
+        _stateTimers[_currentStateIndex].pendingEdge = -1;
+    _currentStateIndex = index;
+    _currentStateName = _graph->StateNames()[index];
+    _currentState = FindState(_currentStateName);
+    Touch();
 }
 
 void cMechanim::SetMechanimStateName(std::string name)
 {
-    if (graph == nullptr || graph->stateNames.empty())
+    if (_graph == nullptr)
         return;
-    const std::vector<std::string>& names = graph->stateNames;
+    const std::vector<std::string>& names = _graph->StateNames();
     for (std::uint32_t i = 0; i < names.size(); ++i)
     {
         if (!SameRecordName(names[i], name))
             continue;
-        graph->startingIndex = i;
-        if (AnimGraphResourceManager* graphs = AnimGraphResourceManager::Get())
-            graphs->SwapGraph(animGraphName, *graph);
-        currentStateIndex = i;
-        currentStateName = std::move(name);
-        currentState = FindState(currentStateName);
-        parameters.NoteChange();
+        _graph->SetStartingIndex(i);
+        _currentStateIndex = i;
+        _currentStateName = std::move(name);
+        _currentState = FindState(_currentStateName);
+        Touch();
         return;
     }
 }
@@ -89,10 +139,10 @@ void cMechanim::SetAnimationGraph(std::string name)
     AnimationGraph* found = graphs ? graphs->GetGraph(name) : nullptr;
     if (found == nullptr)
         return;
-    isSetUp = false;
-    animGraphName = std::move(name);
-    graph = found;
-    parameters.NoteChange();
+    _isSetUp = false;
+    _animGraphName = std::move(name);
+    _graph = found;
+    Touch();
 }
 
 template <>
@@ -100,9 +150,9 @@ bool Serialize<cMechanim>(JsonWriter& writer, const cMechanim& mechanim)
 {
     using namespace ComponentJson;
     writer.StartObject(true);
-    Write(writer, "Curr Anim State Name", mechanim.currentStateName);
-    WriteUint(writer, "Curr Anim State Index", mechanim.currentStateIndex);
-    Write(writer, "Anim Graph Name", mechanim.animGraphName);
+    Write(writer, "Curr Anim State Name", mechanim.GetStateName());
+    WriteUint(writer, "Curr Anim State Index", mechanim.GetStateIndex());
+    Write(writer, "Anim Graph Name", mechanim.GetGraphName());
     writer.EndObject(true);
     return true;
 }
@@ -112,11 +162,11 @@ template <>
 bool Deserialize<cMechanim>(cMechanim& mechanim, const std::string& prefix)
 {
     using namespace ComponentJson;
-    ReadString(prefix, "Curr Anim State Name", mechanim.currentStateName);
-    ReadUint(prefix, "Curr Anim State Index", mechanim.currentStateIndex);
-    ReadString(prefix, "Anim Graph Name", mechanim.animGraphName);
+    ReadString(prefix, "Curr Anim State Name", mechanim._currentStateName);
+    ReadUint(prefix, "Curr Anim State Index", mechanim._currentStateIndex);
+    ReadString(prefix, "Anim Graph Name", mechanim._animGraphName);
     // Read into a running machine too (the editor's live changes).
-    mechanim.parameters.NoteChange();
+    mechanim.Touch();
     return true;
 }
 
@@ -127,9 +177,9 @@ RTTR_REGISTRATION
     using namespace rttr;
     registration::class_<cMechanim>("Mechanim Component")
         .constructor(&cMechanim::CreateShared)
-        .property_readonly("Animation Graph", &cMechanim::graph)
-        .property_readonly("Animation Graph Name", &cMechanim::animGraphName)
-        .property_readonly("Mechanim State Name", &cMechanim::currentStateName)
+        .property_readonly("Animation Graph", &cMechanim::GetGraph)
+        .property_readonly("Animation Graph Name", &cMechanim::GetGraphName)
+        .property_readonly("Mechanim State Name", &cMechanim::GetStateName)
         .method("Set Animation Graph", &cMechanim::SetAnimationGraph)
         .method("SetMechanim State Name", &cMechanim::SetMechanimStateName);
 }

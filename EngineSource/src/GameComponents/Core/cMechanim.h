@@ -2,6 +2,11 @@
 // Animation state machine of an entity: the graph it runs (by name, bound to the graph
 // manager's shared record), its current state and its parameter values. MechanimSystem sets it
 // up, evaluates the conditions and switches states; scripts set the parameters by name.
+//
+// Every field is written through a member function, and every change takes a stamp no other
+// change anywhere has had (copies included), so an unchanged stamp means an unchanged machine:
+// MechanimSystem skips the transition test of a machine whose stamp and graph generation are
+// those of a test that found nothing.
 
 #include "Architecture/ECS/ComponentStorage.h"
 #include "Managers/ResourceManager/ResourceTables.h"
@@ -27,79 +32,25 @@ struct MechanimStateTimers
     std::int32_t pendingEdge = -1; // armed edge index, -1 for none
 };
 
-// Where a machine tells its system to look at it again: the system's marks, one per entity,
-// and the machine's entity. MechanimSystem links a machine when it stops visiting it at rest;
-// the marks are shared so that a machine outliving its system (or a copy of it elsewhere)
-// never writes into freed memory. Wakes in excess only cost a visit.
-class MechanimWakeLink
-{
-public:
-    MechanimWakeLink() = default;
-    MechanimWakeLink(const MechanimWakeLink&) = default;
-    // The machine assigned to changes as a whole: its own entity is woken before the link is.
-    MechanimWakeLink& operator=(const MechanimWakeLink& other)
-    {
-        if (this != &other)
-        {
-            Wake();
-            _marks = other._marks;
-            _entity = other._entity;
-        }
-        return *this;
-    }
-
-    void Wake() const
-    {
-        if (_marks != nullptr && _entity < _marks->size())
-            (*_marks)[_entity] = 1;
-    }
-
-private:
-    friend class MechanimSystem;
-    std::shared_ptr<std::vector<std::uint8_t>> _marks;
-    std::uint32_t _entity = 0;
-};
-
-// The parameter values of a machine, parallel to its graph's parameter names. Read-only but
-// through Assign and Set; every change takes a stamp no other change anywhere has, so an
-// unchanged stamp means unchanged values (MechanimSystem skips the transition test on it),
-// and wakes the machine's system.
-class MechanimParameterList
-{
-public:
-    using const_iterator = std::vector<MechanimParameter>::const_iterator;
-
-    bool empty() const { return _values.empty(); }
-    std::size_t size() const { return _values.size(); }
-    const MechanimParameter& operator[](std::size_t index) const { return _values[index]; }
-    const_iterator begin() const { return _values.begin(); }
-    const_iterator end() const { return _values.end(); }
-
-    std::uint64_t Stamp() const { return _stamp; }
-    void Assign(std::vector<MechanimParameter> values);
-    // A write of the value it already holds keeps the stamp.
-    void Set(std::size_t index, const MechanimParameter& parameter);
-    // Asks the machine's system to test the machine again at its next update: for changes to
-    // the machine other than its parameters (cMechanim's setters of its state and graph do).
-    void NoteChange() const { _wake.Wake(); }
-
-private:
-    friend class MechanimSystem;
-    std::uint64_t _stamp = 0;
-    std::vector<MechanimParameter> _values;
-    MechanimWakeLink _wake;
-};
+class cMechanim;
+template <>
+bool Deserialize<cMechanim>(cMechanim& mechanim, const std::string& prefix);
 
 class cMechanim : public Component
 {
 public:
+    cMechanim();
+    // A copy is a change: it takes a stamp of its own.
+    cMechanim(const cMechanim& other);
+    cMechanim& operator=(const cMechanim& other);
+    ~cMechanim() override = default;
+
     static std::shared_ptr<cMechanim> CreateShared() { return std::make_shared<cMechanim>(); }
 
     // Each walks the graph's parameter names in order and sets the first one of that name whose
     // parameter has the setter's type; parameters of other types are never changed. Without a
     // graph, or before the parameters are built, nothing happens. Scripts pass 1 or 2 as a
     // trigger's value.
-    // Inline, so that a name known where the call is made is compared as a constant.
     void SetTrigger(std::string_view name, std::uint8_t value)
     {
         MechanimParameter parameter;
@@ -126,24 +77,10 @@ public:
     }
     // The first parameter of that name, converted to float; false without a graph, for an
     // absent name, or when the stored type is not the one the graph declares.
-    bool TryGetParameter(std::string_view name, float& value) const
-    {
-        if (graph == nullptr)
-            return false;
-        const std::vector<std::string>& names = graph->parameterNames;
-        const std::size_t searched = std::min(names.size(), parameters.size());
-        for (std::size_t i = 0; i < searched; ++i)
-        {
-            if (!SameRecordName(names[i], name))
-                continue;
-            const std::int32_t declared = i < graph->parameterTypes.size() ? graph->parameterTypes[i] : -1;
-            if (declared != parameters[i].type)
-                return ReportTypeMismatch(declared, parameters[i].type);
-            value = parameters[i].AsFloat();
-            return true;
-        }
-        return false;
-    }
+    bool TryGetParameter(std::string_view name, float& value) const;
+    // The parameter at a position of the graph's list (the editor's by-index writes); an index
+    // past the list asserts and changes nothing. A write of the value it holds is no change.
+    void SetParameterAt(std::size_t index, const MechanimParameter& parameter);
 
     // Makes the graph's state at index current (its ".animstate" record, null when none)
     // without applying it; the pending edge of the state left is cleared. An index outside the
@@ -156,51 +93,52 @@ public:
     // its next update. An unknown name changes nothing.
     void SetAnimationGraph(std::string name);
 
-    // What the system reads of every entity it visits comes first, together (one or two cache
-    // lines). Code other than this class and MechanimSystem that writes these fields directly
-    // calls parameters.NoteChange() afterwards, or a machine at rest may not see the change.
-    std::uint32_t currentStateIndex = 0;
-    bool isSetUp = false;
-    AnimationGraph* graph = nullptr;       // owned by the graph manager
-    AnimState* currentState = nullptr;     // owned by the state manager
-    MechanimParameterList parameters; // parallel to the graph's parameter names
+    std::uint32_t GetStateIndex() const { return _currentStateIndex; }
+    const std::string& GetStateName() const { return _currentStateName; }
+    const std::string& GetGraphName() const { return _animGraphName; }
+    bool IsSetUp() const { return _isSetUp; }
+    const AnimationGraph* GetGraph() const { return _graph; }
+    // The current state's record and the graph's any-state record (the state manager's; null
+    // when none).
+    const AnimState* GetCurrentState() const { return _currentState; }
+    const AnimState* GetAnyState() const { return _anyState; }
+    // Parallel to the graph's parameter names.
+    const std::vector<MechanimParameter>& GetParameters() const { return _parameters; }
+    std::uint64_t Stamp() const { return _stamp; }
 
 private:
-    // Run-time, per state index of the graph; not saved. Here, since a visit reads it with the
-    // fields above.
-    std::vector<MechanimStateTimers> stateTimers;
+    friend class MechanimSystem;
+    friend bool Deserialize<cMechanim>(cMechanim& mechanim, const std::string& prefix);
 
-public:
-    AnimState* anyState = nullptr;         // the graph's "Any State_<stem>.animstate" record
-    std::string currentStateName = " ";
-    std::string animGraphName = " ";
-
-private:
     // Sets the first graph parameter of that name whose parameter has parameter's type.
     void SetTyped(std::string_view name, const MechanimParameter& parameter)
     {
-        if (graph == nullptr)
+        if (_graph == nullptr)
             return;
-        const std::vector<std::string>& names = graph->parameterNames;
-        const std::size_t searched = std::min(names.size(), parameters.size());
+        const std::vector<std::string>& names = _graph->ParameterNames();
+        const std::size_t searched = std::min(names.size(), _parameters.size());
         for (std::size_t i = 0; i < searched; ++i)
-            if (parameters[i].type == parameter.type && SameRecordName(names[i], name))
-                return parameters.Set(i, parameter);
+            if (_parameters[i].type == parameter.type && SameRecordName(names[i], name))
+                return SetParameterAt(i, parameter);
     }
-    // Asserts on the mismatch; false.
-    [[gnu::cold]] static bool ReportTypeMismatch(std::int32_t declared, std::uint8_t stored);
+    void Touch();
+    // The timers of a state of the graph, made for the graph's states on first use; an index
+    // outside the graph gets scratch timers that are never kept.
+    MechanimStateTimers& TimersOf(std::uint32_t stateIndex);
+    MechanimStateTimers& CurrentTimers() { return TimersOf(_currentStateIndex); }
 
-    // Written by MechanimSystem alone, which relies on that to skip tests of machines at rest.
-    friend class MechanimSystem;
-
-    // The timers of a state (grown on demand); called several times per entity and frame.
-    MechanimStateTimers& TimersOf(std::uint32_t stateIndex)
-    {
-        if (stateIndex >= stateTimers.size())
-            stateTimers.resize(static_cast<std::size_t>(stateIndex) + 1);
-        return stateTimers[stateIndex];
-    }
-    MechanimStateTimers& CurrentTimers() { return TimersOf(currentStateIndex); }
+    std::uint32_t _currentStateIndex = 0;
+    bool _isSetUp = false;
+    AnimationGraph* _graph = nullptr;   // owned by the graph manager
+    AnimState* _currentState = nullptr; // owned by the state manager
+    AnimState* _anyState = nullptr;     // the graph's "Any State_<stem>.animstate" record
+    std::vector<MechanimParameter> _parameters;
+    // Run-time, per state index of the graph; not saved.
+    std::vector<MechanimStateTimers> _stateTimers;
+    MechanimStateTimers _scratchTimers;
+    std::uint64_t _stamp = 0;
+    std::string _currentStateName = " ";
+    std::string _animGraphName = " ";
 };
 
 // "<state>.animstate".

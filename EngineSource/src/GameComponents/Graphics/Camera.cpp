@@ -8,12 +8,14 @@
 
 namespace
 {
-    // The design view size; 1280 x 720 until the window settings exist.
-    void ViewSize(float& w, float& h)
-    {
-        w = g_WindowSettings && g_WindowSettings->viewWidth > 0.0f ? g_WindowSettings->viewWidth : 1280.0f;
-        h = g_WindowSettings && g_WindowSettings->viewHeight > 0.0f ? g_WindowSettings->viewHeight : 720.0f;
-    }
+    constexpr float FALLBACK_VIEW_WIDTH = 1280.0f;
+    constexpr float FALLBACK_VIEW_HEIGHT = 720.0f;
+}
+
+void Camera::DesignViewSize(float& w, float& h)
+{
+    w = g_WindowSettings && g_WindowSettings->viewWidth > 0.0f ? g_WindowSettings->viewWidth : FALLBACK_VIEW_WIDTH;
+    h = g_WindowSettings && g_WindowSettings->viewHeight > 0.0f ? g_WindowSettings->viewHeight : FALLBACK_VIEW_HEIGHT;
 }
 
 Camera::Camera(float w, float h) : width(w), height(h) { UpdateProjection(w, h); }
@@ -34,7 +36,7 @@ void Camera::GetViewBounds(MathLib::Vector2D& outMin, MathLib::Vector2D& outMax,
 {
     float w = 0.0f;
     float h = 0.0f;
-    ViewSize(w, h);
+    DesignViewSize(w, h);
     const float hx = margin * w / zoom * 0.5f;
     const float hy = margin * h / zoom * 0.5f;
     outMin = MathLib::Vector2D(x - hx, y - hy);
@@ -47,7 +49,7 @@ bool Camera::IsVisible(const MathLib::Vector2D& centre, const MathLib::Vector2D&
         return true;
     float w = 0.0f;
     float h = 0.0f;
-    ViewSize(w, h);
+    DesignViewSize(w, h);
     const float gapX = margin * w / zoom * 0.5f + size.x * 0.5f - std::fabs(centre.x - x);
     const float gapY = margin * h / zoom * 0.5f + size.y * 0.5f - std::fabs(centre.y - y);
     return gapX > 0.0f && gapY > 0.0f;

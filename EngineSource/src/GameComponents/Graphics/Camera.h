@@ -11,6 +11,9 @@ class Camera
 public:
     Camera(float width, float height);
 
+    // The design view size in pixels: the window settings' view size, 1280 x 720 before they exist.
+    static void DesignViewSize(float& width, float& height);
+
     // Rebuilds the orthographic and projection matrices for the size, then the view.
     void UpdateProjection(float width, float height);
     // Rebuilds the view from the position.

@@ -11,8 +11,10 @@ namespace GraphicsJson
 {
     namespace
     {
+        // NaN gives 0 (max keeps its first argument when the comparison fails).
         float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-        std::uint32_t Byte(float channel) { return static_cast<std::uint32_t>(channel * 255.0f) & 0xFFu; }
+        // Clamped first: a negative or NaN float converted to unsigned is undefined.
+        std::uint32_t Byte(float channel) { return static_cast<std::uint32_t>(Clamp01(channel) * 255.0f); }
     }
 
     MathLib::Vector4D ClampColor(const MathLib::Vector4D& c)

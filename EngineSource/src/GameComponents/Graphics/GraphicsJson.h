@@ -15,7 +15,7 @@ class Texture;
 namespace GraphicsJson
 {
     MathLib::Vector4D ClampColor(const MathLib::Vector4D& colour);
-    // Each channel times 255, truncated; red in the lowest byte. Does not clamp.
+    // Each channel clamped to 0..1 (NaN as 0), times 255, truncated; red in the lowest byte.
     std::uint32_t PackColor(const MathLib::Vector4D& colour);
     // The texture manager's texture of that name; null when there is no manager or no texture.
     Texture* FindTexture(const std::string& name);

@@ -1,6 +1,7 @@
 #include "GameComponents/Graphics/cCamera.h"
 
 #include "GameComponents/Core/ComponentJson.h"
+#include "Renderer/CameraSystem.h"
 
 #include <rttr/registration>
 
@@ -15,10 +16,14 @@ namespace
     }
 }
 
-cCamera::cCamera() : camera(std::make_unique<Camera>(viewportWidth, viewportHeight))
+cCamera::cCamera()
 {
+    Camera::DesignViewSize(viewportWidth, viewportHeight);
+    camera = std::make_unique<Camera>(viewportWidth, viewportHeight);
     orthographicSize = camera->zoom;
 }
+
+cCamera::~cCamera() { CameraSystem::ForgetCamera(camera.get()); }
 
 cCamera::cCamera(const cCamera& other)
     : Component(other), viewportWidth(other.viewportWidth), viewportHeight(other.viewportHeight),
@@ -37,6 +42,7 @@ cCamera& cCamera::operator=(const cCamera& other)
 {
     if (this != &other)
     {
+        // The old Camera goes with the copy; the current camera must not keep pointing at it.
         cCamera copy(other);
         std::swap(camera, copy.camera);
         Component::operator=(other);

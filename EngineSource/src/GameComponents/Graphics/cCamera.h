@@ -12,15 +12,13 @@
 class cCamera : public Component
 {
 public:
-    // Design view size, pixels.
-    static constexpr float DEFAULT_VIEW_WIDTH = 1280.0f;
-    static constexpr float DEFAULT_VIEW_HEIGHT = 720.0f;
-
+    // The view size comes from the window settings at construction.
     cCamera();
     // The copy gets a Camera of its own holding the same state.
     cCamera(const cCamera& other);
     cCamera& operator=(const cCamera& other);
-    ~cCamera() override = default;
+    // The current camera is forgotten when it is this component's (see CameraSystem).
+    ~cCamera() override;
 
     static std::shared_ptr<cCamera> CreateShared() { return std::make_shared<cCamera>(); }
 
@@ -29,8 +27,8 @@ public:
     void SetCameraOffsetValue(const MathLib::Vector3D& offset) { cameraOffset = offset; }
     void SetApplyCulling(bool apply);
 
-    float viewportWidth = DEFAULT_VIEW_WIDTH;
-    float viewportHeight = DEFAULT_VIEW_HEIGHT;
+    float viewportWidth = 0.0f; // pixels
+    float viewportHeight = 0.0f;
     std::unique_ptr<Camera> camera;
     float orthographicSize = 1.0f;
     MathLib::Vector4D backgroundColor{0.3f, 0.2f, 0.1f, 1.0f};

@@ -225,123 +225,58 @@ void BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tre
                          std::vector<ColliderPair>& pairs)
 {
     pairs.clear();
-    if (colliders.empty())
-    {
-        tree.Clear(); // no pointer may outlive the step's colliders
-        return;
-    }
-    // Sweep and prune. The tree query's test is inclusive on both axes (boxes that touch
-    // overlap): a.Min <= b.Max and b.Min <= a.Max, on x and on y. A pair passes it exactly when
-    // the tree's query of either collider lists the other (an inner node's box holds its leaves'
-    // boxes, so no query prunes a leaf that passes). On the sweep axis, two boxes that pass have
-    // intersecting intervals [min(Min, Max), max(Min, Max)] (inverted boxes included), so each
-    // such pair is met while scanning forward from the one whose interval starts first. A NaN
-    // coordinate fails one of the comparisons whatever the other box is: such a collider pairs
-    // with nothing.
-    float lowX = colliders[0]->AABB.Min.x, highX = lowX, lowY = colliders[0]->AABB.Min.y, highY = lowY;
-    for (const cCollider* c : colliders)
-    {
-        lowX = std::min(lowX, std::min(c->AABB.Min.x, c->AABB.Max.x));
-        highX = std::max(highX, std::max(c->AABB.Min.x, c->AABB.Max.x));
-        lowY = std::min(lowY, std::min(c->AABB.Min.y, c->AABB.Max.y));
-        highY = std::max(highY, std::max(c->AABB.Min.y, c->AABB.Max.y));
-    }
-    const bool alongX = !(highY - lowY > highX - lowX); // the wider spread has fewer boxes per interval
-    const auto slot = [&](Entity e) { return e < slotOfEntity.size() ? slotOfEntity[e] : 0u; };
-    auto& intervals = scratch.intervals;
-    intervals.resize(colliders.size());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < colliders.size(); ++i)
+    // A NaN coordinate fails every overlap test, so such a collider pairs with nothing; it stays
+    // out of the tree, where it would spoil the boxes of the inner nodes above it.
+    auto& order = scratch.order;
+    order.clear();
+    float lowX = 0.0f, highX = 0.0f, lowY = 0.0f, highY = 0.0f;
+    for (std::uint32_t i = 0; i < colliders.size(); ++i)
     {
         const AABB& box = colliders[i]->AABB;
         if (HasNaN(box))
             continue;
-        const float a = alongX ? box.Min.x : box.Min.y;
-        const float b = alongX ? box.Max.x : box.Max.y;
-        // Field by field: a whole record built aside and copied in stalls on the copy.
-        BroadPhaseScratch::Interval& v = intervals[kept++];
-        v.lo = std::min(a, b);
-        v.hi = std::max(a, b);
-        v.minX = box.Min.x;
-        v.maxX = box.Max.x;
-        v.minY = box.Min.y;
-        v.maxY = box.Max.y;
-        v.index = static_cast<std::uint32_t>(i);
-        v.entity = colliders[i]->entityID;
-        v.slot = slot(v.entity);
+        if (order.empty())
+            lowX = highX = box.Min.x, lowY = highY = box.Min.y;
+        lowX = std::min(lowX, std::min(box.Min.x, box.Max.x));
+        highX = std::max(highX, std::max(box.Min.x, box.Max.x));
+        lowY = std::min(lowY, std::min(box.Min.y, box.Max.y));
+        highY = std::max(highY, std::max(box.Min.y, box.Max.y));
+        order.push_back(i);
     }
-    intervals.resize(kept);
-    std::sort(intervals.begin(), intervals.end(), [](const auto& l, const auto& r) {
-        return l.lo != r.lo ? l.lo < r.lo : l.index < r.index;
-    });
-
-    auto& found = scratch.unordered;
-    // Grown in steps and cut to the pairs found at the end: no call per interval.
-    std::size_t used = 0;
-    std::uint32_t maxSlot = 0;
-    auto& hits = scratch.hits;
-    hits.resize(intervals.size());
-    for (std::size_t i = 0; i < intervals.size(); ++i)
+    if (order.empty())
     {
-        const BroadPhaseScratch::Interval& p = intervals[i];
-        // Without branches on the outcome (most candidates fail and would be mispredicted):
-        // every candidate is written, and the count moves past the ones that pass.
-        std::size_t hitCount = 0;
-        for (std::size_t j = i + 1; j < intervals.size() && intervals[j].lo <= p.hi; ++j)
-        {
-            const BroadPhaseScratch::Interval& q = intervals[j];
-            const bool hit = (p.minX <= q.maxX) & (q.minX <= p.maxX) & (p.minY <= q.maxY) & (q.minY <= p.maxY) &
-                             (p.entity != q.entity);
-            hits[hitCount] = static_cast<std::uint32_t>(j);
-            hitCount += hit;
-        }
-        const std::size_t base = used;
-        used += hitCount;
-        if (used > found.size())
-            found.resize(std::max(used, 2 * found.size()));
-        for (std::size_t h = 0; h < hitCount; ++h)
-        {
-            const BroadPhaseScratch::Interval& q = intervals[hits[h]];
-            const BroadPhaseScratch::Interval& lower = p.entity < q.entity ? p : q;
-            const BroadPhaseScratch::Interval& upper = p.entity < q.entity ? q : p;
-            ColliderPair& pair = found[base + h];
-            pair.first = colliders[lower.index];
-            pair.second = colliders[upper.index];
-            pair.firstSlot = lower.slot;
-            pair.secondSlot = upper.slot;
-            maxSlot = std::max(maxSlot, std::max(lower.slot, upper.slot));
-        }
+        tree.Clear(); // no pointer may outlive the step's colliders
+        return;
     }
-
-    found.resize(used);
-
-    // By the first collider's slot, then the second's: two stable counting passes, the minor
-    // key first.
-    pairs.resize(found.size());
-    auto& counts = scratch.counts;
-    const auto countingPass = [&](const std::vector<ColliderPair>& from, std::vector<ColliderPair>& to, bool major) {
-        counts.assign(static_cast<std::size_t>(maxSlot) + 2, 0);
-        for (const ColliderPair& p : from)
-            ++counts[(major ? p.firstSlot : p.secondSlot) + 1];
-        for (std::size_t k = 1; k < counts.size(); ++k)
-            counts[k] += counts[k - 1];
-        for (const ColliderPair& p : from)
-            to[counts[major ? p.firstSlot : p.secondSlot]++] = p;
+    // Leaves ordered along the wider spread, so that neighbours in space become siblings.
+    const bool alongX = !(highY - lowY > highX - lowX);
+    const auto centre = [&](std::uint32_t i) {
+        const AABB& box = colliders[i]->AABB;
+        return alongX ? box.Min.x + box.Max.x : box.Min.y + box.Max.y;
     };
-    countingPass(found, pairs, false);
-    countingPass(pairs, found, true);
-    pairs.swap(found);
-
-    // The step's tree, over every collider, leaves in sweep order (neighbours in space side by side).
-    auto& order = scratch.order;
-    order.clear();
-    for (const auto& interval : intervals)
-        order.push_back(interval.index);
-    if (order.size() < colliders.size()) // colliders with a NaN box go last
-        for (std::uint32_t i = 0; i < colliders.size(); ++i)
-            if (HasNaN(colliders[i]->AABB))
-                order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t l, std::uint32_t r) {
+        const float a = centre(l), b = centre(r);
+        return a != b ? a < b : l < r;
+    });
     tree.BuildFromOrder(colliders, order);
+
+    // Each overlapping pair is found from both colliders; it is kept from the lower entity's side.
+    const auto slot = [&](Entity e) { return e < slotOfEntity.size() ? slotOfEntity[e] : 0u; };
+    auto& found = scratch.found;
+    for (const std::uint32_t i : order)
+    {
+        cCollider* query = colliders[i];
+        found.clear();
+        tree.FindOverlaps(*query, found);
+        for (cCollider* other : found)
+            if (query->entityID < other->entityID)
+                pairs.push_back(ColliderPair{query, other, slot(query->entityID), slot(other->entityID)});
+    }
+    // By the first collider's slot, then the second's. Stable: pairs with a slot in common (two
+    // colliders of one entity) keep the order the queries found them in.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const ColliderPair& l, const ColliderPair& r) {
+        return l.firstSlot != r.firstSlot ? l.firstSlot < r.firstSlot : l.secondSlot < r.secondSlot;
+    });
 }
 
 std::vector<ColliderPair> BuildBroadPhaseTree(const std::vector<cCollider*>& colliders, AABBTree& tree,

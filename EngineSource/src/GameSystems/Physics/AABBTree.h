@@ -1,8 +1,7 @@
 #pragma once
 // Broad phase: a binary tree of bounding boxes over one step's colliders, in a node pool with a
-// free list, nodes referring to one another by index. Built from nothing every step; the step's
-// pairs come from a sweep over the same boxes, which lists exactly the pairs the tree's queries
-// would (see BuildBroadPhaseTree).
+// free list, nodes referring to one another by index. Built from nothing every step and queried
+// once per collider for the step's pairs (see BuildBroadPhaseTree).
 
 #include "GameComponents/Core/cCollider.h"
 
@@ -83,19 +82,8 @@ std::vector<ColliderPair> BuildBroadPhaseTree(const std::vector<cCollider*>& col
 // Working arrays of the broad phase, kept between steps so that a step allocates nothing.
 struct BroadPhaseScratch
 {
-    struct Interval
-    {
-        float lo, hi; // along the sweep axis, lo <= hi
-        float minX, maxX, minY, maxY; // the box, kept beside the interval for the scan
-        std::uint32_t index;
-        Entity entity;
-        std::uint32_t slot; // of the collider in its storage
-    };
-    std::vector<Interval> intervals;
-    std::vector<std::uint32_t> order;
-    std::vector<std::uint32_t> hits; // of one interval's scan
-    std::vector<ColliderPair> unordered;
-    std::vector<std::uint32_t> counts;
+    std::vector<std::uint32_t> order; // leaf order of the tree
+    std::vector<cCollider*> found;    // of one query
 };
 
 // The same into pairs (cleared first), with the scratch's arrays reused.

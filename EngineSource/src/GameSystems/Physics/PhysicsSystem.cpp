@@ -58,13 +58,25 @@ void PhysicsSystem::OnEntityRemoved(Entity entity)
 {
     if (entity >= colliderMap.size())
         return;
-    if (colliderMap[entity])
-        gathered.erase(std::remove(gathered.begin(), gathered.end(), entity), gathered.end());
+    gathered.erase(std::remove(gathered.begin(), gathered.end(), entity), gathered.end());
     colliderMap[entity] = nullptr;
     bodyMap[entity] = nullptr;
     transformMap[entity] = nullptr;
+    if (_world == nullptr)
+        return;
+    // Through the storage: a component replaced by a copy since the step is another object.
+    auto* colliders = _world->GetComponentManager().GetTypedStorage<cCollider>();
+    if (colliders == nullptr)
+        return;
     for (Entity e : gathered)
-        colliderMap[e]->contactMap.erase(entity);
+        if (cCollider* collider = colliders->GetTyped(e))
+            collider->contactMap.erase(entity);
+}
+
+void PhysicsSystem::ForgetComponents()
+{
+    for (Entity e : gathered)
+        colliderMap[e] = nullptr, bodyMap[e] = nullptr, transformMap[e] = nullptr;
 }
 
 bool PhysicsSystem::Visible(const cCollider& collider, const Camera& camera) const
@@ -83,11 +95,11 @@ bool PhysicsSystem::Visible(const cCollider& collider, const Camera& camera) con
 
 void PhysicsSystem::Gather()
 {
-    for (Entity e : gathered)
-        colliderMap[e] = nullptr, bodyMap[e] = nullptr, transformMap[e] = nullptr;
+    ForgetComponents();
     gathered.clear();
 
     World* world = Core::Get().GetCurrentWorld();
+    _world = world;
     if (!world)
         return;
     const bool editorView = EditorViewFlag();
@@ -143,9 +155,8 @@ void PhysicsSystem::Update()
     {
         cCollider& collider = *colliderMap[e];
         collider.ResetContacts();
-        // The mass and the body matrix were computed above from the same position, rotation,
-        // scale, type and material (only forces and velocities changed since): a second
-        // ComputeMass would give them again bit for bit.
+        // Again: the first one zeroed a non-rotatable body's rotation after building its matrix.
+        bodyMap[e]->ComputeMass();
         collider.UpdateFromBody(*bodyMap[e]);
     }
     contacts.clear();
@@ -178,6 +189,8 @@ void PhysicsSystem::Update()
         transform.SetGlobalTransform(body.Position(), body.Rotation(), body.Scale());
         transform.dirty = wasDirty || changed;
     }
+    // A component replaced by a copy before the next step frees the one pointed at.
+    ForgetComponents();
 }
 
 void PhysicsSystem::Solve(float dt)
@@ -211,15 +224,11 @@ bool PhysicsSystem::Resolvable(const cCollider& a, const cCollider& b, const cRi
 
 void PhysicsSystem::RecordContactMaps(const CollisionContact& contact)
 {
-    cCollider& a = *colliderMap[contact.entityA];
-    cCollider& b = *colliderMap[contact.entityB];
-    const std::uint32_t count = std::min<std::uint32_t>(contact.pointCount, 2);
-    // The first point's normal stays.
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        a.contactMap.try_emplace(contact.entityB, -contact.points[i].normal);
-        b.contactMap.try_emplace(contact.entityA, contact.points[i].normal);
-    }
+    // One entry per contact, the first point's normal (each pair is met once per step).
+    if (contact.pointCount == 0)
+        return;
+    colliderMap[contact.entityA]->contactMap.try_emplace(contact.entityB, -contact.points[0].normal);
+    colliderMap[contact.entityB]->contactMap.try_emplace(contact.entityA, contact.points[0].normal);
 }
 
 void PhysicsSystem::DetectCollisions()

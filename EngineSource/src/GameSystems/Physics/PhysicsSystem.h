@@ -13,6 +13,7 @@
 
 class cTransform;
 class Camera;
+class World;
 
 class PhysicsSystem : public System
 {
@@ -32,9 +33,6 @@ public:
     void SetPositionalCorrection(bool on) { positionalCorrection = on; }
     void SetUseAABBTree(bool on) { useAABBTree = on; }
 
-    // The detection stage of a step: fills contacts and the gathered colliders' contact maps.
-    void DetectCollisions();
-
     // Entities taking part in the current (or last) step, ascending.
     const std::vector<Entity>& GetGatheredEntities() const { return gathered; }
     const std::vector<CollisionContact>& GetContacts() const { return contacts; }
@@ -50,6 +48,8 @@ public:
 
 private:
     void Gather();
+    // The detection stage of a step: fills contacts and the gathered colliders' contact maps.
+    void DetectCollisions();
     // The impulse passes over the step's contacts.
     void Solve(float dt);
     bool Visible(const cCollider& collider, const Camera& camera) const;
@@ -57,7 +57,12 @@ private:
     void RecordContactMaps(const CollisionContact& contact);
     bool Resolvable(const cCollider& a, const cCollider& b, const cRigidBody& bodyA, const cRigidBody& bodyB) const;
 
-    // Indexed by entity id: the components of the gathered entities, null for the others.
+    // Nulls the maps' entries of the gathered entities.
+    void ForgetComponents();
+
+    World* _world = nullptr; // of the latest step
+    // Indexed by entity id, during a step only: the components of the gathered entities, null
+    // for the others.
     std::vector<cCollider*> colliderMap;
     std::vector<cRigidBody*> bodyMap;
     std::vector<cTransform*> transformMap;

@@ -174,13 +174,14 @@ std::string TimelineResourceManager::NextTimelineFileName()
 
 std::string TimelineResourceManager::AddTimeline(const TimelineData& data, const std::string& fileName)
 {
+    const std::string path = ResourcePath(fileName);
     {
         std::lock_guard<std::mutex> lock(_tableMutex);
         if (!_timelines.emplace(fileName, data).second)
             return fileName;
-        _paths[fileName] = ResourcePath(fileName);
+        _paths[fileName] = path;
     }
-    if (!Serializer::WriteTimelineFile(data, fileName))
+    if (!Serializer::WriteTimelineFileAt(data, fileName, path))
         Debug::Diagnostic(SOURCE, "The timeline \"" + fileName + "\" is stored but its file was not written.");
     return fileName;
 }
@@ -188,6 +189,7 @@ std::string TimelineResourceManager::AddTimeline(const TimelineData& data, const
 void TimelineResourceManager::SaveTimeline(const std::string& fileName, TimelineData& data)
 {
     TimelineData stored;
+    std::string path;
     {
         std::lock_guard<std::mutex> lock(_tableMutex);
         const auto found = _timelines.find(fileName);
@@ -196,8 +198,11 @@ void TimelineResourceManager::SaveTimeline(const std::string& fileName, Timeline
         if (&found->second != &data)
             std::swap(found->second, data);
         stored = found->second;
+        // Back where it was read from, so no second copy appears under "Timelines\".
+        const auto recorded = _paths.find(fileName);
+        path = recorded != _paths.end() ? recorded->second : ResourcePath(fileName);
     }
-    if (!Serializer::WriteTimelineFile(stored, fileName))
+    if (!Serializer::WriteTimelineFileAt(stored, fileName, path))
         Debug::Diagnostic(SOURCE, "The timeline \"" + fileName + "\" was changed but its file was not written.");
 }
 
