@@ -367,7 +367,7 @@ TEST_F(TimelinePlayback, AStateOfTwoTimelinesPlaysBothFromTheStart)
     assets.states.GetState("Idle.animstate")->exitTimes.assign(6, 0.0f);
 
     const Entity e = Make({COMPONENT_SPRITE, COMPONENT_ANIMATION, COMPONENT_POINTLIGHT, COMPONENT_MECHANIM});
-    Part<cMechanim>(e).animGraphName = "Villager.animgraph";
+    Part<cMechanim>(e).SetAnimationGraph("Villager.animgraph");
     Part<cPointLight>(e).Visible = false;
     MechanimSystem* machines = world().GetSystemManager().GetSystem<MechanimSystem>().get();
     assets.Frame(STEP);
@@ -380,7 +380,7 @@ TEST_F(TimelinePlayback, AStateOfTwoTimelinesPlaysBothFromTheStart)
         machines->Update();
         system->Update();
     }
-    ASSERT_EQ(Part<cMechanim>(e).currentStateName, "Walk");
+    ASSERT_EQ(Part<cMechanim>(e).GetStateName(), "Walk");
     EXPECT_EQ(Part<cTimeline>(e).timelineNames, (std::vector<std::string>{"Timeline_1.timeline", "Timeline_2.timeline"}));
     for (int frame = 0; frame < 4; ++frame)
     {
