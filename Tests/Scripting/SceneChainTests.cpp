@@ -260,7 +260,7 @@ namespace
         }
         std::string LabelText(Entity label) { return ecs.core.GetComponent<cLabel>(label)->Text; }
 
-        AnimMetaDataType clip{{1, 2, 3}, {0.1f, 0.1f, 0.2f}, 0.4f, true};
+        AnimMetaDataType clip{{1, 2}, {0.1f, 0.2f}, 0.3f, true};
         SpriteMetaData sheet{{{{0.0f, 0.0f}, {0.5f, 1.0f}}, {{0.5f, 0.0f}, {1.0f, 1.0f}}}, "Run.DDS", 7};
     };
 }

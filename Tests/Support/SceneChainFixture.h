@@ -1,17 +1,17 @@
 #pragma once
-// The scene chain's stage: every Common Scene of the list as a small scene file in a fresh asset
-// root, registered with a scene manager that starts on the "Default Scene", the game's scripts
+// The scene chain's stage: every Common Scene of the list as a small scene file, built from its
+// description, in a fresh asset root, registered with a scene manager that starts on the "Default Scene", the game's scripts
 // registered by name, and the frame driver. Each chain scene holds a "Transition" entity (a
 // cTriggerSwitch and SceneTransitionTriggerScript) and a "Music" cAudioSource; the levels add a
 // "Level Manager" (GameLevelManagerScript); the pause overlay has its own "Pause Music".
 
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/Core/cAudioSource.h"
-#include "GameComponents/Core/cScriptable.h"
 #include "GameComponents/Gameplay/cPlatformComponents.h"
 #include "Scripting/SceneChainScripts.h"
 #include "Support/SceneManagerFixture.h"
 #include "Support/ScriptHost.h"
+#include "Tools/ContentDescription/ContentDescription.h"
 
 #include <memory>
 #include <string>
@@ -49,39 +49,45 @@ namespace TestSupport
         // The two sound sources are told apart by their volume.
         static constexpr float LEVEL_MUSIC_VOLUME = 0.25f;
         static constexpr float PAUSE_MUSIC_VOLUME = 0.75f;
-        static void AddMusic(Core& core, const char* name, float volume)
+
+        // The description of one scene's entities.
+        static std::string Entities(const SceneFile& scene)
         {
-            const Entity music = core.CreateEntity(name, false);
-            auto source = std::make_unique<cAudioSource>();
-            source->Volume = volume;
-            core.AddComponent<cAudioSource>(music, std::move(source));
+            std::vector<std::string> entities;
+            if (scene.chain)
+            {
+                entities.push_back(R"({"Name": "Transition", "cTriggerSwitch": {}, "Scripts": ["SceneTransitionTriggerScript"]})");
+                entities.push_back(R"({"Name": "Music", "cAudioSource": {"Volume": 0.25}})");
+            }
+            if (scene.level)
+                entities.push_back(R"({"Name": "Level Manager", "Scripts": ["GameLevelManagerScript"]})");
+            if (std::string(scene.file) == "PauseScreen.scene")
+                entities.push_back(R"({"Name": "Pause Music", "cAudioSource": {"Volume": 0.75}})");
+            if (std::string(scene.file) == "LoadingScreen2.scene")
+                entities.push_back(R"({"Name": "Loading Icon"})");
+            std::string text;
+            for (const std::string& entity : entities)
+                text += (text.empty() ? "" : ",\n") + entity;
+            return text;
         }
 
-        // Written before the script registry exists, so building them starts no script.
+        // Built from descriptions and written before the script registry exists, so building
+        // them starts no script.
         struct WrittenScenes
         {
             WrittenScenes(HeadlessCore& ecs, SceneTestAssets& assets, GameSceneManager& scenes)
             {
-                Core& core = ecs.core;
+                World& world = ecs.WorldAt(0);
+                ContentDescription::Options options;
+                options.isScript = [](const std::string&) { return true; };
                 for (const SceneFile& scene : SCENES)
                 {
-                    if (scene.chain)
-                    {
-                        const Entity transition = MakeScriptedEntity(core, {"SceneTransitionTriggerScript"}, "Transition");
-                        core.AddComponent<cTriggerSwitch>(transition, std::make_unique<cTriggerSwitch>());
-                        AddMusic(core, "Music", LEVEL_MUSIC_VOLUME);
-                    }
-                    if (scene.level)
-                        MakeScriptedEntity(core, {"GameLevelManagerScript"}, "Level Manager");
-                    if (std::string(scene.file) == "PauseScreen.scene")
-                    {
-                        AddMusic(core, "Pause Music", PAUSE_MUSIC_VOLUME);
-                    }
-                    if (std::string(scene.file) == "LoadingScreen2.scene")
-                        core.CreateEntity("Loading Icon", false);
-                    core.SetWorldName(scene.world, WORLD_NAME_NO_NUMBER);
-                    EXPECT_TRUE(core.SaveScene(assets.File(std::string("Scene/") + scene.file).string())) << scene.file;
-                    core.DestroyAllEntities();
+                    const std::string text = std::string(R"({"Scene": ")") + scene.file + R"(", "Game World": ")" +
+                                             scene.world + R"(", "Entities": [)" + Entities(scene) + "]}";
+                    EXPECT_TRUE(ContentDescription::ReadText(world, text, scene.file, options).ok) << text;
+                    EXPECT_TRUE(ContentDescription::WriteScene(world, assets.File(std::string("Scene/") + scene.file)))
+                        << scene.file;
+                    ecs.core.DestroyAllEntities();
                     scenes.RegisterSceneFile(assets.ScenePath(scene.file));
                 }
             }
