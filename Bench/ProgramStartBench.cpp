@@ -1,7 +1,7 @@
 // The program from its start to the first presented frame of the splash scene, against a bare
-// SDL window with an OpenGL context and its first swap in the same run; and from the load
-// request (load mode 1, once the splash is presented) to the main menu after the full asset load
-// of the sample tree. Each iteration runs the whole program on a fresh copy of the assembled
+// SDL window with an OpenGL context and its first swap in the same run; and from the splash's
+// own hand-over (the frame in which its script asks for load mode 1; the copy's logo tweens are
+// shortened) to the main menu after the full asset load of the sample tree. Each iteration runs the whole program on a fresh copy of the assembled
 // content, shut-down included (the shut-down is not timed). Needs a display (Xvfb).
 
 #ifdef BREVITANE_GAME_ROOT
@@ -59,12 +59,13 @@ namespace
         }
     }
 
-    // Runs the program on a fresh copy; onFirstFrame is told when the splash is first presented
-    // and returns whether the program should end there.
-    int RunProgram(GameProgramHooks hooks)
+    // Runs the program on a fresh copy, its splash logos' tweens shortened when asked.
+    int RunProgram(GameProgramHooks hooks, bool shortSplash = false)
     {
         setenv("BREVITANE_HEADLESS", "1", 1);
         TestSupport::GameCopy game;
+        if (shortSplash && !game.SetSplashLogoTimes(0.05f, 0.15f))
+            return 1;
         TestSupport::WorkingFolder folder(game.RunFolder());
         return RunGame(Platform::GetModuleHandleW(nullptr), Platform::SW_SHOW, hooks);
     }
@@ -103,28 +104,29 @@ namespace
         for (auto _ : state)
         {
             Clock::time_point requested;
+            bool handedOver = false;
             double seconds = 0.0;
             GameProgramHooks hooks;
-            hooks.onPresented = [&](std::uint64_t frame) {
-                if (frame == 0)
+            // After the frame's update: the first frame whose splash script asked for the load.
+            hooks.onPresented = [&](std::uint64_t) {
+                if (!handedOver && GameSceneManager::Get()->GetLoadMode() == LOAD_MODE_ASSET_LOADER)
                 {
-                    // As the splash's script does: load mode 1, and the pass ends with a change.
-                    GameSceneManager::Get()->SetLoadMode(LOAD_MODE_ASSET_LOADER);
-                    GameSceneManager::Get()->ChangeScene(SPLASH_SCENE_NAME);
+                    handedOver = true;
                     requested = Clock::now();
                 }
             };
-            hooks.onUpdate = [&](std::uint64_t frame) {
+            const Clock::time_point started = Clock::now();
+            hooks.onUpdate = [&](std::uint64_t) {
                 GameSceneManager& scenes = *GameSceneManager::Get();
-                if (frame > 0 && scenes.GetCurrentSceneIndex() == COMMON_MAIN_MENU && seconds == 0.0)
+                if (handedOver && scenes.GetCurrentSceneIndex() == COMMON_MAIN_MENU && seconds == 0.0)
                 {
                     seconds = Seconds(requested, Clock::now());
                     scenes.RequestQuit();
                 }
-                else if (frame > 0 && Seconds(requested, Clock::now()) > 60.0)
+                else if (Seconds(started, Clock::now()) > 90.0)
                     scenes.RequestQuit();
             };
-            if (RunProgram(hooks) != 0 || seconds == 0.0)
+            if (RunProgram(hooks, true) != 0 || seconds == 0.0)
             {
                 state.SkipWithError("the load did not reach the main menu");
                 break;

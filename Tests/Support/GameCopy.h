@@ -20,6 +20,9 @@ namespace TestSupport
         std::filesystem::path RunFolder() const { return _dir.Path() / "Game" / "Bin" / "Run"; }
         // The build's assembled tree that was copied.
         static std::filesystem::path BuiltGameRoot();
+        // Gives every logo of the copy's splash scene the tween times (seconds), so that the
+        // splash hands over sooner; false when the scene cannot be read or written.
+        bool SetSplashLogoTimes(float delayTime, float animateTime) const;
 
     private:
         TempDir _dir;

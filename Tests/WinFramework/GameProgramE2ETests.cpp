@@ -1,12 +1,13 @@
 // The program as a whole, on fresh copies of the assembled sample content: start-up and
-// shut-down order, the frame loop's reaction to the game's requests, load mode 1, bad content,
-// and the real executable under the display.
+// shut-down order, the frame loop's reaction to the game's requests, the splash's hand-over to
+// the loading screen, bad content, and the real executable under the display.
 
 #include "Architecture/ECS/Core.h"
 #include "EditorHub/EditorHub.h"
 #include "Platform/WGL.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Managers/GameSceneManager/SceneAssetPaths.h"
+#include "GameComponents/Graphics/cSprite.h"
 #include "Platform/Window.h"
 #include "Support/AssertionWatch.h"
 #include "Support/GameCopy.h"
@@ -18,12 +19,15 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -174,9 +178,17 @@ TEST_F(GameProgramTest, ARestartFinishesItsFrameAndLoadsTheSceneAgain)
     EXPECT_EQ(living[5], living[3]);
 }
 
-TEST_F(GameProgramTest, LoadModeOneStartsTheLoadingScreenAndTheMainMenuFollows)
+// The splash of the sample content, with its logos' tweens shortened in this copy: each logo is
+// shown in turn, the splash's own hand-over asks for the loading screen with the asset loader,
+// and the load ends in the main menu.
+TEST_F(GameProgramTest, TheSplashShowsItsLogosThenTheLoadingScreenLoadsTheMainMenu)
 {
+    ASSERT_TRUE(_game.SetSplashLogoTimes(0.05f, 0.15f));
+    const char* const LOGOS[] = {"Corvane", "CorvaneCopyright", "Vell Kora", "FMOD"};
+    std::map<std::string, float> mostOpaque; // each logo's highest sprite alpha on the splash
     std::vector<FrameRecord> updated;
+    std::uint64_t handOverFrame = 0;
+    bool handedOver = false;
     bool loadingSeenActive = false;
     bool modeClearedBeforeLoading = true;
     const auto start = std::chrono::steady_clock::now();
@@ -185,12 +197,6 @@ TEST_F(GameProgramTest, LoadModeOneStartsTheLoadingScreenAndTheMainMenuFollows)
         GameSceneManager& scenes = *GameSceneManager::Get();
         const std::int32_t index = SceneIndex();
         updated.push_back({frame, index});
-        if (frame == 2)
-        {
-            // As the splash's script does: load mode 1, and the pass ends with a change.
-            scenes.SetLoadMode(LOAD_MODE_ASSET_LOADER);
-            scenes.ChangeScene(SPLASH_SCENE_NAME);
-        }
         // Between frames the main thread holds the context only while no loader may use it.
         if (AssetLoadingActive.load())
         {
@@ -208,12 +214,31 @@ TEST_F(GameProgramTest, LoadModeOneStartsTheLoadingScreenAndTheMainMenuFollows)
         if (index == COMMON_MAIN_MENU || std::chrono::steady_clock::now() - start > std::chrono::seconds(90))
             scenes.RequestQuit();
     };
+    // After the frame's update: what the splash script and the tween players made of it.
+    hooks.onPresented = [&](std::uint64_t frame) {
+        GameSceneManager& scenes = *GameSceneManager::Get();
+        if (SceneIndex() != COMMON_SPLASH_SCREEN)
+            return;
+        Core& core = Core::Get();
+        for (const char* logo : LOGOS)
+            if (const cSprite* sprite = core.GetComponent<cSprite>(core.FindEntityByName(logo)))
+                mostOpaque[logo] = std::max(mostOpaque[logo], sprite->SpriteColor.w);
+        if (!handedOver && scenes.GetLoadMode() == LOAD_MODE_ASSET_LOADER)
+        {
+            handedOver = true;
+            handOverFrame = frame;
+            EXPECT_TRUE(scenes.IsChangeRequested());
+        }
+    };
 
     EXPECT_EQ(Run(hooks), 0);
-    ASSERT_GE(updated.size(), 5u);
-    // The request's frame finishes on the splash; the next pass is the loading screen.
-    EXPECT_EQ(updated[2].sceneIndex, COMMON_SPLASH_SCREEN);
-    EXPECT_EQ(updated[3].sceneIndex, COMMON_LOADING_SCREEN);
+    for (const char* logo : LOGOS)
+        EXPECT_GT(mostOpaque[logo], 0.99f) << logo << " was never fully shown";
+    ASSERT_TRUE(handedOver) << "the splash never handed over";
+    // The hand-over's frame finishes on the splash; the next pass is the loading screen.
+    ASSERT_GT(updated.size(), handOverFrame + 1);
+    EXPECT_EQ(updated[handOverFrame].sceneIndex, COMMON_SPLASH_SCREEN);
+    EXPECT_EQ(updated[handOverFrame + 1].sceneIndex, COMMON_LOADING_SCREEN);
     EXPECT_TRUE(loadingSeenActive);
     EXPECT_TRUE(modeClearedBeforeLoading);
     EXPECT_EQ(updated.back().sceneIndex, COMMON_MAIN_MENU) << "the asset load did not end in the main menu";
@@ -333,7 +358,7 @@ namespace
     int Channel(float value) { return static_cast<int>(value * 255.0f + 0.5f); }
 }
 
-TEST(GameExecutableTest, ShowsTheSplashAndEndsWithZeroWhenTheWindowCloses)
+TEST(GameExecutableTest, ShowsTheSplashLogosAndEndsWithZeroWhenTheWindowCloses)
 {
     ASSERT_TRUE(RequireDisplay());
     GameCopy game;
@@ -349,50 +374,71 @@ TEST(GameExecutableTest, ShowsTheSplashAndEndsWithZeroWhenTheWindowCloses)
         if (chdir(game.RunFolder().c_str()) != 0)
             _exit(97);
         setenv("BREVITANE_SCREENSHOT_DIR", shots.c_str(), 1);
-        setenv("BREVITANE_SCREENSHOT_SECONDS", "0.5", 1);
+        setenv("BREVITANE_SCREENSHOT_SECONDS", "0.2", 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         execl(BREVITANE_EXECUTABLE, BREVITANE_EXECUTABLE, static_cast<char*>(nullptr));
         _exit(98);
     }
 
-    // The first screenshot comes after the first frames; wait for it (software rendering).
-    const fs::path latest = shots / "latest.png";
-    int status = 0;
+    // The splash shows its logos in turn, each fully for a second: the first ("Corvane", 0.25
+    // units above the view's centre) and the third ("FMOD", at the centre) are looked for in the
+    // screenshots as they come. The view (1280 x 720 at 256 pixels a unit) is stretched over the
+    // whole screen.
+    bool firstLogoSeen = false;
+    bool thirdLogoSeen = false;
+    bool backgroundSeen = false;
     bool exited = false;
-    for (int i = 0; i < 600 && !fs::exists(latest); ++i)
+    int status = 0;
+    int nextShot = 1;
+    for (int i = 0; i < 900 && !(firstLogoSeen && thirdLogoSeen); ++i)
     {
         if (waitpid(child, &status, WNOHANG) == child)
         {
             exited = true;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char name[32];
+        std::snprintf(name, sizeof name, "screenshot-%04d.png", nextShot);
+        // A shot is complete once the next one exists (each is written whole, then renamed).
+        char following[32];
+        std::snprintf(following, sizeof following, "screenshot-%04d.png", nextShot + 1);
+        if (!fs::exists(shots / name) || !fs::exists(shots / following))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        ++nextShot;
+        int width = 0, height = 0, channels = 0;
+        unsigned char* pixels = stbi_load((shots / name).c_str(), &width, &height, &channels, 3);
+        if (pixels == nullptr)
+            continue;
+        const auto at = [&](int x, int y) {
+            const unsigned char* p = pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+            return Pixel{p[0], p[1], p[2]};
+        };
+        const float scaleY = static_cast<float>(height) / 720.0f;
+        const int centreX = width / 2;
+        const Pixel corner = at(20, 20);
+        const Pixel first = at(centreX, height / 2 - static_cast<int>(0.25f * 256.0f * scaleY));
+        const Pixel third = at(centreX - static_cast<int>(100 * scaleY), height / 2);
+        stbi_image_free(pixels);
+        const bool background = Near(corner, Channel(SPLASH_BACKGROUND.x), Channel(SPLASH_BACKGROUND.y),
+                                     Channel(SPLASH_BACKGROUND.z), 6);
+        if (Near(first, LOGO_ORANGE.r, LOGO_ORANGE.g, LOGO_ORANGE.b, 12))
+        {
+            firstLogoSeen = true;
+            backgroundSeen = backgroundSeen || background;
+        }
+        if (firstLogoSeen && Near(third, CREDIT_TEAL.r, CREDIT_TEAL.g, CREDIT_TEAL.b, 12))
+        {
+            thirdLogoSeen = true;
+            backgroundSeen = backgroundSeen || background;
+        }
     }
-    ASSERT_FALSE(exited) << "the game ended before its first screenshot";
-    ASSERT_TRUE(fs::exists(latest));
-
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(latest.c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(pixels, nullptr);
-    const auto at = [&](int x, int y) {
-        const unsigned char* p = pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return Pixel{p[0], p[1], p[2]};
-    };
-    // The view (1280 x 720 at 256 pixels a unit) is stretched over the whole screen; the logo's
-    // centre is 0.35 units above the view's centre, the credit plate 0.9 below.
-    const float scaleY = static_cast<float>(height) / 720.0f;
-    const int centreX = width / 2;
-    const int logoY = height / 2 - static_cast<int>(0.35f * 256.0f * scaleY);
-    const int creditY = height / 2 + static_cast<int>(0.9f * 256.0f * scaleY);
-    const Pixel corner = at(20, 20);
-    const Pixel logo = at(centreX, logoY);
-    const Pixel credit = at(centreX - static_cast<int>(100 * scaleY), creditY);
-    stbi_image_free(pixels);
-    EXPECT_TRUE(Near(corner, Channel(SPLASH_BACKGROUND.x), Channel(SPLASH_BACKGROUND.y), Channel(SPLASH_BACKGROUND.z), 6))
-        << corner.r << " " << corner.g << " " << corner.b;
-    EXPECT_TRUE(Near(logo, LOGO_ORANGE.r, LOGO_ORANGE.g, LOGO_ORANGE.b, 12)) << logo.r << " " << logo.g << " " << logo.b;
-    EXPECT_TRUE(Near(credit, CREDIT_TEAL.r, CREDIT_TEAL.g, CREDIT_TEAL.b, 12))
-        << credit.r << " " << credit.g << " " << credit.b;
+    ASSERT_FALSE(exited) << "the game ended during its splash";
+    EXPECT_TRUE(firstLogoSeen) << "no screenshot shows the first logo";
+    EXPECT_TRUE(thirdLogoSeen) << "no screenshot shows the third logo after the first";
+    EXPECT_TRUE(backgroundSeen) << "the splash background is not around the logos";
 
     // Closing the window (the window manager's close, as SDL turns a terminate signal into).
     ASSERT_EQ(kill(child, SIGTERM), 0);
