@@ -95,7 +95,9 @@ TEST(LightBallScript, AimsAtTheNearestAttractingTriggerOrAlongTheFacing)
         EXPECT_NEAR(v.x, c.velocity.x, 1e-5f);
         EXPECT_NEAR(v.y, c.velocity.y, 1e-5f);
         if (!c.targets)
+        {
             EXPECT_EQ(stage.scene.Get<cSprite>(stage.rig.ball)->mirrored, c.mirrored);
+        }
         EXPECT_EQ(stage.ball().throwCooldownTimeCounter, 1.0f);
         EXPECT_EQ(stage.scene.Get<cAnimation>(stage.rig.player)->animationDataName, "Spritesheet_Zuz_Shoot.anim");
         EXPECT_EQ(stage.scene.Get<cAudioSource>(stage.rig.ball)->Audio, "ThrowSFX.audio");
@@ -272,7 +274,9 @@ TEST(LightBallScript, BallsThatCannotServeTheirPlayer)
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(TestSupport::CountLines(out, "[LightBallScript]"), c.line ? 1 : 0) << out;
         if (c.line)
+        {
             EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        }
         EXPECT_EQ(scene.Get<cLightBall>(rig.ball)->currentState != LIGHTBALL_IDLING, c.throws);
     }
 }

@@ -207,7 +207,9 @@ namespace
             EXPECT_EQ(stage.animation().animationDataName, t.clip ? t.clip : IDLE);
         }
         if (t.to == FLYING)
+        {
             EXPECT_EQ(stage.body().GravityScale, t.from == JUMPING ? stage.attribute().flyGravityScale : 1.0f);
+        }
     }
 }
 

@@ -15,6 +15,15 @@ namespace GameplayScripts
         return false;
     }
 
+    bool RequireAll(const char* script, Entity entity,
+                    std::initializer_list<std::pair<const void*, const char*>> components)
+    {
+        bool complete = true;
+        for (const auto& [component, typeName] : components)
+            complete = Require(script, entity, component, typeName) && complete;
+        return complete;
+    }
+
     EventHandlerMap* CurrentBus()
     {
         World* world = Core::Get().GetCurrentWorld();

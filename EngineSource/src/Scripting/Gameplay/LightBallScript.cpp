@@ -2,6 +2,7 @@
 
 #include "Architecture/ECS/Core.h"
 #include "Architecture/ECS/EventHandlerMap.h"
+#include "Debug/Diagnostics.h"
 #include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Core/cAudioSource.h"
 #include "GameComponents/Core/cCollider.h"
@@ -15,7 +16,6 @@
 #include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Math/MathLib.h"
 #include "Scripting/Gameplay/GameplayScriptSupport.h"
-#include "Debug/Diagnostics.h"
 #include "WinFramework/FrameTimer.h"
 #include "WinFramework/InputManager.h"
 
@@ -89,11 +89,12 @@ bool LightBallScript::FindOwnComponents()
     _body = core.GetComponent<cRigidBody>(entityID);
     _sprite = core.GetComponent<cSprite>(entityID);
     _mechanim = core.GetComponent<cMechanim>(entityID);
-    bool complete = GameplayScripts::Require(SOURCE, entityID, _ball, "cLightBall");
-    complete = GameplayScripts::Require(SOURCE, entityID, _collider, "cCollider") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _transform, "cTransform") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _body, "cRigidBody") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _sprite, "cSprite") && complete;
+    const bool complete = GameplayScripts::RequireAll(SOURCE, entityID,
+                                                      {{_ball, "cLightBall"},
+                                                       {_collider, "cCollider"},
+                                                       {_transform, "cTransform"},
+                                                       {_body, "cRigidBody"},
+                                                       {_sprite, "cSprite"}});
     return complete;
 }
 

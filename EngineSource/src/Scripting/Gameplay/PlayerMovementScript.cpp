@@ -67,16 +67,11 @@ void PlayerMovementScript::Start()
     _mechanim = core.GetComponent<cMechanim>(entityID);
 
     // Every step below needs all of them; one line for each that is missing.
-    bool complete = GameplayScripts::Require(SOURCE, entityID, _body, "cRigidBody");
-    complete = GameplayScripts::Require(SOURCE, entityID, _transform, "cTransform") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _attribute, "cPlayerAttribute") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _stamina, "cStamina") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _input, "cPlayerInput") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _collider, "cCollider") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _animation, "cAnimation") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _sprite, "cSprite") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _audio, "cAudioSource") && complete;
-    complete = GameplayScripts::Require(SOURCE, entityID, _inputManager, "InputManager") && complete;
+    const bool complete = GameplayScripts::RequireAll(
+        SOURCE, entityID,
+        {{_body, "cRigidBody"}, {_transform, "cTransform"}, {_attribute, "cPlayerAttribute"}, {_stamina, "cStamina"},
+         {_input, "cPlayerInput"}, {_collider, "cCollider"}, {_animation, "cAnimation"}, {_sprite, "cSprite"},
+         {_audio, "cAudioSource"}, {_inputManager, "InputManager"}});
     _active = complete;
     if (!_active)
         return;
@@ -294,6 +289,51 @@ void PlayerMovementScript::StartFlight()
     Replace(FLYING);
 }
 
+void PlayerMovementScript::Steer(bool held, bool blocked, bool right, float force)
+{
+    if (!held)
+        return;
+    if (blocked)
+    {
+        SetBool("CollideBool", true);
+        return;
+    }
+    _attribute->currentDirection = right ? RIGHT_DIRECTION : LEFT_DIRECTION;
+    _sprite->mirrored = right;
+    _body->AddForce(MathLib::Vector3D(right ? 1.0f : -1.0f, 0.0f, 0.0f) * force);
+    SetBool("CollideBool", false);
+    SetBool("FlyLRBool", true);
+}
+
+void PlayerMovementScript::ShowFlight()
+{
+    if (_mechanim == nullptr)
+    {
+        SetClip(FLY_CLIP, FLY_SPRITE);
+        return;
+    }
+    Trigger("FlyTrigger");
+    SetBool("JumpBool", false);
+    SetBool("FlyBool", true);
+    SetBool("FlyLRBool", false);
+    SetBool("GroundBool", false);
+}
+
+void PlayerMovementScript::LandWalking()
+{
+    if (_mechanim != nullptr)
+    {
+        Trigger("WalkTrigger");
+        SetBool("GroundBool", true);
+        SetBool("CollideBool", false);
+        SetBool("JumpBool", false);
+    }
+    else
+        SetClip(WALK_CLIP, WALK_SPRITE, true);
+    PlaySound(cPlayerAttribute::landedAudio);
+    Replace(WALKING);
+}
+
 void PlayerMovementScript::Replace(PlayerMovementState state)
 {
     _attribute->ReplaceMovementState(state);
@@ -380,16 +420,7 @@ void PlayerMovementScript::FreeMoving()
     cPlayerAttribute& a = *_attribute;
     if (isUpHeld && !a.isUpBlocked && _stamina->currentStamina > MOVING_SPEED)
     {
-        if (_mechanim != nullptr)
-        {
-            Trigger("FlyTrigger");
-            SetBool("JumpBool", false);
-            SetBool("FlyBool", true);
-            SetBool("FlyLRBool", false);
-            SetBool("GroundBool", false);
-        }
-        else
-            SetClip(FLY_CLIP, FLY_SPRITE);
+        ShowFlight();
         isJumpBoosting = true;
         PlaySound(cPlayerAttribute::jumpingAudio);
         StartFlight();
@@ -413,31 +444,9 @@ void PlayerMovementScript::FreeMoving()
 
     // Air control acts on one side only, the right first.
     if (isRightHeld)
-    {
-        if (a.isRightBlocked)
-            SetBool("CollideBool", true);
-        else
-        {
-            a.currentDirection = RIGHT_DIRECTION;
-            _sprite->mirrored = true;
-            _body->AddForce(MathLib::Vector3D(1.0f, 0.0f, 0.0f) * a.moveForce);
-            SetBool("CollideBool", false);
-            SetBool("FlyLRBool", true);
-        }
-    }
+        Steer(true, a.isRightBlocked, true, a.moveForce);
     else if (isLeftHeld)
-    {
-        if (a.isLeftBlocked)
-            SetBool("CollideBool", true);
-        else
-        {
-            a.currentDirection = LEFT_DIRECTION;
-            _sprite->mirrored = false;
-            _body->AddForce(MathLib::Vector3D(-1.0f, 0.0f, 0.0f) * a.moveForce);
-            SetBool("CollideBool", false);
-            SetBool("FlyLRBool", true);
-        }
-    }
+        Steer(true, a.isLeftBlocked, false, a.moveForce);
     else
         SetBool("CollideBool", false);
 }
@@ -451,16 +460,7 @@ void PlayerMovementScript::Jumping()
         if (a.jumpTimeCounter <= 0.0f && !a.isUpBlocked && _stamina->currentStamina > 0.0f)
         {
             _body->SetGravityScale(a.flyGravityScale);
-            if (_mechanim != nullptr)
-            {
-                Trigger("FlyTrigger");
-                SetBool("GroundBool", false);
-                SetBool("JumpBool", false);
-                SetBool("FlyBool", true);
-                SetBool("FlyLRBool", false);
-            }
-            else
-                SetClip(FLY_CLIP, FLY_SPRITE);
+            ShowFlight();
             StartFlight();
             return;
         }
@@ -487,17 +487,7 @@ void PlayerMovementScript::Jumping()
     {
         isJumpBoosting = false;
         a.jumpTimeCounter = a.jumpTime;
-        if (_mechanim != nullptr)
-        {
-            Trigger("WalkTrigger");
-            SetBool("GroundBool", true);
-            SetBool("CollideBool", false);
-            SetBool("JumpBool", false);
-        }
-        else
-            SetClip(WALK_CLIP, WALK_SPRITE, true);
-        PlaySound(cPlayerAttribute::landedAudio);
-        Replace(WALKING);
+        LandWalking();
     }
     else if (isJumpBoosting && _body->Velocity.y <= 0.0f)
     {
@@ -522,50 +512,16 @@ void PlayerMovementScript::Flying()
     if (isDownHeld && !a.isDownBlocked)
         _body->AddForce(MathLib::Vector3D(0.0f, -1.0f, 0.0f) * a.flyForce);
 
-    if (isRightHeld)
-    {
-        if (a.isRightBlocked)
-            SetBool("CollideBool", true);
-        else
-        {
-            a.currentDirection = RIGHT_DIRECTION;
-            _sprite->mirrored = true;
-            _body->AddForce(MathLib::Vector3D(1.0f, 0.0f, 0.0f) * a.flyForce);
-            SetBool("CollideBool", false);
-            SetBool("FlyLRBool", true);
-        }
-    }
-    if (isLeftHeld)
-    {
-        if (a.isLeftBlocked)
-            SetBool("CollideBool", true);
-        else
-        {
-            a.currentDirection = LEFT_DIRECTION;
-            _sprite->mirrored = false;
-            _body->AddForce(MathLib::Vector3D(-1.0f, 0.0f, 0.0f) * a.flyForce);
-            SetBool("CollideBool", false);
-            SetBool("FlyLRBool", true);
-        }
-    }
+    Steer(isRightHeld, a.isRightBlocked, true, a.flyForce);
+    Steer(isLeftHeld, a.isLeftBlocked, false, a.flyForce);
     if (!isRightHeld && !isLeftHeld)
         SetBool("FlyLRBool", false);
 
     if (IsGrounded())
     {
         _body->SetGravityScale(a.normalGravityScale);
-        if (_mechanim != nullptr)
-        {
-            Trigger("WalkTrigger");
-            SetBool("GroundBool", true);
-            SetBool("CollideBool", false);
-            SetBool("JumpBool", false);
-            SetBool("FlyBool", false);
-        }
-        else
-            SetClip(WALK_CLIP, WALK_SPRITE, true);
-        PlaySound(cPlayerAttribute::landedAudio);
-        Replace(WALKING);
+        SetBool("FlyBool", false);
+        LandWalking();
     }
     else if (!isUpHeld || s.currentStamina <= 0.0f)
     {

@@ -73,6 +73,12 @@ private:
     // True when the take-off happened (the handler then ends).
     bool TakeOff();
     void StartFlight();
+    // Air control to one side: blocked, it only shows the collision.
+    void Steer(bool held, bool blocked, bool right, float force);
+    // The flight's parameters, or its clip without a graph.
+    void ShowFlight();
+    // A landing that walks on: parameters or clip, the landing sound, WALKING.
+    void LandWalking();
     void Replace(PlayerMovementState state);
 
     void SetClip(const char* clip, const char* sprite);
