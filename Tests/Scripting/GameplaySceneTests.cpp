@@ -1,5 +1,6 @@
-// The gameplay-script harness itself: a touch outlives the physics step in both passes, and the
-// sound mix names what plays.
+// The gameplay-script harness itself: a touch outlives the physics step in both passes, a scene
+// read from a description starts its scripts with every component in place, and the sound mix
+// names what plays.
 
 #include "Support/GameplayScene.h"
 
@@ -67,4 +68,24 @@ TEST(GameplayScene, TheMixNamesThePlayingSounds)
     EXPECT_EQ(scene.PlayingSounds(), (std::vector<std::string>{"Gravel2.audio", "LandedSFX.audio"}));
     walk.SetisPlaying(false);
     EXPECT_EQ(scene.PlayingSounds(), (std::vector<std::string>{"LandedSFX.audio"}));
+}
+
+TEST(GameplayScene, AnEntityFromADescriptionStartsWithItsComponents)
+{
+    TestSupport::GameplayScene scene;
+    TestSupport::PlayerOptions options;
+    options.ball = false;
+    const TestSupport::PlayerRig rig = scene.AddPlayer(options);
+    // The zone finds its collider at Start only if the collider is there before its script starts.
+    const std::vector<Entity> read = scene.ReadDescription(R"({"Entities": [
+        {"Name": "NoJump", "Scripts": ["PreventJumpTriggerScript"], "cTransform": {}, "cCollider": {"isTrigger": true}}
+    ]})");
+    ASSERT_EQ(read.size(), 1u);
+    scene.Touch(read[0], rig.player, MathLib::Vector3D(0.0f, 1.0f, 0.0f));
+    scene.UpdatePass();
+    EXPECT_FALSE(scene.Get<cPlayerAttribute>(rig.player)->canJump);
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(scene.ReadDescription(R"({"Entities": [{"Name": "Bad", "cNoSuchThing": {}}]})").empty());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cNoSuchThing"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include "GameSystems/Audio/AudioImplementation.h"
 #include "Math/MathLib.h"
 #include "Scripting/ScriptingCPPSystem.h"
+#include "Tools/ContentDescription/ContentDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,17 @@ namespace TestSupport
         return rig;
     }
 
+    std::vector<Entity> GameplayScene::ReadDescription(const std::string& text)
+    {
+        // Scripts wait until the read is done, so that their Start sees every component.
+        core().SetWorldFlags(0, false, true, true);
+        const ContentDescription::Result result =
+            ContentDescription::ReadText(world(), text, "GameplayScene description", ContentDescription::Options());
+        core().SetWorldFlags(0, false, false, true);
+        world().Publish(new Events_Engine::OnCPPScriptInit());
+        return result.ok ? result.entities : std::vector<Entity>();
+    }
+
     void GameplayScene::Touch(Entity a, Entity b, MathLib::Vector3D normal)
     {
         Untouch(a, b);
@@ -320,9 +332,14 @@ namespace TestSupport
 
     void GameplayScene::LoadVfxPrefab()
     {
-        const std::string file = "Prefab_VFX.prefab";
-        std::filesystem::copy_file(FixtureRoot() / file, root.Dir().Path() / "Prefabs" / file,
+        LoadPrefab(FixtureRoot() / "Prefab_VFX.prefab");
+    }
+
+    void GameplayScene::LoadPrefab(const std::filesystem::path& file)
+    {
+        const std::string name = file.filename().string();
+        std::filesystem::copy_file(file, root.Dir().Path() / "Prefabs" / name,
                                    std::filesystem::copy_options::overwrite_existing);
-        prefabs.Load(file.c_str(), file.c_str());
+        prefabs.Load(name.c_str(), name.c_str());
     }
 }

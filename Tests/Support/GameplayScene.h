@@ -1,6 +1,6 @@
 #pragma once
 // A level for gameplay-script tests: the game's script registry, a callback scene whose entities
-// the test builds in code, the program's frame steps at a chosen frame time (keys through the
+// the test builds in code or reads from a description (the content builder's format), the program's frame steps at a chosen frame time (keys through the
 // InputManager or a recording played by the input player), real physics, sound requests mixed
 // offline, the animation managers with the player's clips and graphs, and the prefab store.
 // The engine's random source is seeded and the fixed-step accumulator emptied at set-up, so the
@@ -28,6 +28,7 @@
 #include "WinFramework/InputManager.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,10 @@ namespace TestSupport
         Entity ColliderEntity(const std::string& name, bool trigger = false);
         void AddScripts(Entity entity, const std::vector<std::string>& names);
         PlayerRig AddPlayer(const PlayerOptions& options = {});
+        // Adds the entities of a scene description; their scripts start once all of them are in
+        // place, as after a scene load. The entities in creation order; empty, with the
+        // problems printed, when the description is refused.
+        std::vector<Entity> ReadDescription(const std::string& text);
 
         // Contacts: normal as seen by a (from b toward a); b gets the negated normal.
         void Touch(Entity a, Entity b, MathLib::Vector3D normal);
@@ -131,6 +136,8 @@ namespace TestSupport
 
         // "Prefab_VFX.prefab" from the fixtures into the store.
         void LoadVfxPrefab();
+        // A prefab file into the store under its file name.
+        void LoadPrefab(const std::filesystem::path& file);
 
         ScriptRegistryScope scripts;
         AnimationAssets anim;
