@@ -46,7 +46,7 @@ namespace
 void LightBallScript::Start()
 {
     Core& core = Core::Get();
-    _active = FindOwnComponents();
+    _active = FindOwnComponents(true);
     const Entity player = _ball != nullptr ? _ball->_attachedPlayerID.handleID : 0;
     if (_active && player == 0)
     {
@@ -80,7 +80,7 @@ void LightBallScript::End()
     _bus = nullptr;
 }
 
-bool LightBallScript::FindOwnComponents()
+bool LightBallScript::FindOwnComponents(bool report)
 {
     Core& core = Core::Get();
     _ball = core.GetComponent<cLightBall>(entityID);
@@ -89,13 +89,14 @@ bool LightBallScript::FindOwnComponents()
     _body = core.GetComponent<cRigidBody>(entityID);
     _sprite = core.GetComponent<cSprite>(entityID);
     _mechanim = core.GetComponent<cMechanim>(entityID);
-    const bool complete = GameplayScripts::RequireAll(SOURCE, entityID,
-                                                      {{_ball, "cLightBall"},
-                                                       {_collider, "cCollider"},
-                                                       {_transform, "cTransform"},
-                                                       {_body, "cRigidBody"},
-                                                       {_sprite, "cSprite"}});
-    return complete;
+    if (!report)
+        return _ball && _collider && _transform && _body && _sprite;
+    return GameplayScripts::RequireAll(SOURCE, entityID,
+                                       {{_ball, "cLightBall"},
+                                        {_collider, "cCollider"},
+                                        {_transform, "cTransform"},
+                                        {_body, "cRigidBody"},
+                                        {_sprite, "cSprite"}});
 }
 
 void LightBallScript::FixedUpdate()
@@ -131,9 +132,10 @@ void LightBallScript::Update()
 {
     if (!_active)
         return;
-    _ball->previousState = _ball->currentState;
-    if (!FindOwnComponents())
+    // Refreshed every frame; what went missing since Start is skipped quietly.
+    if (!FindOwnComponents(false))
         return;
+    _ball->previousState = _ball->currentState;
     Core& core = Core::Get();
     const Entity player = _ball->_attachedPlayerID.handleID;
     _playerTransform = core.GetComponent<cTransform>(player);

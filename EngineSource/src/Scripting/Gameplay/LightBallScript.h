@@ -34,8 +34,9 @@ public:
 private:
     static constexpr float STEP = 1.0f / 60.0f;
 
-    // Looks the ball's own components up; false when one it cannot do without is missing.
-    bool FindOwnComponents();
+    // Looks the ball's own components up; false when one it cannot do without is missing
+    // (reported when report is set).
+    bool FindOwnComponents(bool report);
     // False when the update ends here (a totem in reach takes the use input).
     bool Idle(Entity player);
     void Thrown(Entity player);
