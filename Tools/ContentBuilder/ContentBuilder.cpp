@@ -1,19 +1,24 @@
 // Builds the assembled sample content: copies the hand-written files, copies the fonts under
-// the names the game loads, generates every texture and the window icon deterministically, and
-// builds the sample scenes from their descriptions (Assets/Content) through the engine's own
-// ECS, component readers and scene writer, so the files always match what the game reads.
+// the names the game loads, generates every texture, sound and the window icon
+// deterministically, and builds the sample scenes and prefabs from their descriptions
+// (Assets/Content) through the engine's own ECS, component readers and scene and prefab
+// writers, so the files always match what the game reads.
 //
 // Usage: ContentBuilder <hand-written Assets folder> <font folder> <output Assets folder>
 
 #include "Architecture/ECS/Core.h"
 #include "Architecture/ECS/EventHandlerMap.h"
 #include "EditorHub/EditorHub.h"
+#include "GameSystems/Audio/ChannelGroupType.h"
+#include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Platform/FileSystem.h"
 #include "Serialization/AnimationFiles.h"
+#include "Serialization/AudioFiles.h"
 #include "Serialization/DataFilePaths.h"
 #include "Serialization/SpriteFiles.h"
 #include "Serialization/TextureTableFile.h"
+#include "Tools/ContentBuilder/ContentGameplay.h"
 #include "Tools/ContentBuilder/ContentImages.h"
 #include "Tools/ContentDescription/ContentDescription.h"
 #include "WinFramework/FrameTimer.h"
@@ -79,6 +84,9 @@ namespace
                            DdsFormat::DXT5);
         // Loading screen: an eight-frame run cycle.
         ok &= WriteTexture(out, "Sprites/Gameplay", "SS_Zuz_Run-WHITE2.DDS", RunCycleSheet(8, 128), DdsFormat::DXT5);
+        // The light ball's spark.
+        ok &= WriteTexture(out, "Sprites/Gameplay", "SS_PuffSparkVFX_1.DDS", SparkSheet(SPARK_FRAMES, 64),
+                           DdsFormat::DXT5);
         // Main menu.
         ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_KVRLogo_1.DDS", TitleLogo(512, 128), DdsFormat::DXT5);
         ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_MainMenu_Background.DDS", MenuBackground(320, 180),
@@ -117,9 +125,40 @@ namespace
         ok &= !Serializer::WriteSpriteMetaFile(strip(1), 0, "UI_KVRLogo_1.DDS", "UI_KVRLogo_1.sprite").empty();
         ok &= !Serializer::WriteAnimationClipFile(clip(8, 0.08f), "SS_Zuz_Run-WHITE2.anim").empty();
         ok &= !Serializer::WriteAnimationClipFile(clip(1, 1.0f), "UI_KVRLogo_1.anim").empty();
+        // The spark plays once.
+        AnimMetaDataType spark = clip(SPARK_FRAMES, 0.1f);
+        spark.looping = false;
+        ok &= !Serializer::WriteSpriteMetaFile(strip(SPARK_FRAMES), 0, "SS_PuffSparkVFX_1.DDS", "SS_PuffSparkVFX_1.sprite")
+                   .empty();
+        ok &= !Serializer::WriteAnimationClipFile(spark, "SS_PuffSparkVFX_1.anim").empty();
         // The light-weight list is filled by the record mode; it ships empty.
         ok &= Serializer::WriteLightWeightTextureFile({}, {}, {}, {}, {}, 0);
         return ok || Fail("Cannot write the sprite sheets, clips or texture table");
+    }
+
+    bool WriteSounds(const fs::path& out)
+    {
+        bool ok = true;
+        for (const GameplaySound& sound : GameplaySounds())
+        {
+            if (!WriteWav(out / "Audio" / sound.file, sound.samples, GAMEPLAY_SOUND_RATE))
+                ok = Fail("Cannot write the sound " + sound.file);
+            else if (Serializer::WriteAudioMetaFile(SFX, sound.file, sound.record, sound.looping, sound.volume, false)
+                         .empty())
+                ok = Fail("Cannot write the audio settings " + sound.record);
+        }
+        return ok;
+    }
+
+    // "Prefab_VFX.prefab" -> "VFX", the name the prefab store makes the file name from.
+    std::string PrefabBaseName(const std::string& file)
+    {
+        const std::string prefix = "Prefab_";
+        const std::string suffix = ".prefab";
+        if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return "";
+        return file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
     }
 
     // ---- Scenes, read from their descriptions into world 0 and written with the engine's scene writer ----
@@ -156,6 +195,11 @@ namespace
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
 
+        PrefabResourceManager prefabs;
+        const fs::path prefabFolder = out / "Prefabs";
+        fs::create_directories(prefabFolder, error);
+        prefabs.SetPathResolver([prefabFolder](const std::string& fileName) { return (prefabFolder / fileName).string(); });
+
         bool ok = !files.empty() || Fail("No scene descriptions in " + descriptions.string());
         World& world = *core.GetWorld(0);
         for (const fs::path& file : files)
@@ -163,6 +207,18 @@ namespace
             const ContentDescription::Result scene = ContentDescription::ReadFile(world, file, options);
             if (!scene.ok)
                 ok = false;
+            else if (!scene.prefabFile.empty())
+            {
+                // A prefab is its description's one entity, written by the prefab store.
+                const std::string name = PrefabBaseName(scene.prefabFile);
+                if (name.empty() || !PrefabResourceManager::IsSafePrefabName(scene.prefabFile))
+                    ok = Fail(file.string() + ": \"Prefab\" must be a plain file name \"Prefab_<name>.prefab\"");
+                else if (scene.entities.size() != 1)
+                    ok = Fail(file.string() + ": a prefab description holds exactly one entity");
+                else
+                    ok &= prefabs.CreatePrefabFromEntity(scene.entities[0], name) ||
+                          Fail("Cannot write the prefab " + scene.prefabFile);
+            }
             else if (scene.sceneFile.empty() || scene.sceneFile.find('/') != std::string::npos ||
                      scene.sceneFile.find("..") != std::string::npos)
                 ok = Fail(file.string() + ": \"Scene\" must be a plain file name");
@@ -203,7 +259,8 @@ namespace
         fs::create_directories(out, error);
         if (!CopyHandWritten(source, out))
             return false;
-        for (const char* folder : {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data"})
+        for (const char* folder :
+             {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data", "Audio", "AudioMetaData"})
             fs::create_directories(out / folder, error);
 
         for (const FontCopy& font : FONTS)
@@ -223,6 +280,7 @@ namespace
         g_textures.clear();
         bool ok = GenerateTextures(out);
         ok &= WriteSheets();
+        ok &= WriteSounds(out);
         ok &= BuildScenes(source / CONTENT_FOLDER, out);
         Serializer::SetDataFilePathResolvers({}, {});
         return ok;

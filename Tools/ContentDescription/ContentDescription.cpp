@@ -274,10 +274,15 @@ namespace ContentDescription
                 if (root.kind != Node::OBJECT)
                     return Report(root, "", "the description is " + std::string(KindName(root.kind)) + ", not an object");
                 for (const auto& member : root.members)
-                    if (member.first != "Scene" && member.first != "Game World" && member.first != "Entities")
+                    if (member.first != "Scene" && member.first != "Prefab" && member.first != "Game World" &&
+                        member.first != "Entities")
                         Report(member.second, "/" + member.first, "unknown member \"" + member.first + "\"");
                 if (const Node* scene = String(root, "Scene", "", false))
                     result.sceneFile = scene->text;
+                if (const Node* prefab = String(root, "Prefab", "", false))
+                    result.prefabFile = prefab->text;
+                if (root.Member("Scene") != nullptr && root.Member("Prefab") != nullptr)
+                    Report(root, "", "a description makes a scene or a prefab, not both");
                 if (const Node* name = String(root, "Game World", "", false))
                 {
                     result.worldName = name->text;

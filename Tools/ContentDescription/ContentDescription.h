@@ -1,6 +1,7 @@
 #pragma once
 // Readable scene descriptions: a JSON file per scene that names the scene file ("Scene"), the
-// world ("Game World") and its entities in creation order ("Entities"). An entity has "Name",
+// world ("Game World") and its entities in creation order ("Entities"). A prefab is described
+// the same way with "Prefab" (its file name) in place of "Scene" and its one entity. An entity has "Name",
 // "Tag", components by class name holding only the members that differ from the defaults,
 // under the component's own JSON keys ("cSprite": {"Layer": 2}), "Scripts" (registered script
 // names) and "Children" (entities created right after it, below it in the hierarchy).
@@ -44,6 +45,7 @@ namespace ContentDescription
     {
         bool ok = false;
         std::string sceneFile;        // "Scene"
+        std::string prefabFile;       // "Prefab"
         std::string worldName;        // "Game World"
         std::vector<Entity> entities; // in creation order
         std::vector<std::string> problems; // each already printed as a diagnostic line

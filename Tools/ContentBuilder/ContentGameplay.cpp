@@ -1,0 +1,172 @@
+#include "Tools/ContentBuilder/ContentGameplay.h"
+
+#include <fstream>
+
+namespace
+{
+    // A fixed linear congruential sequence: noise that is the same on every machine.
+    struct Noise
+    {
+        std::uint32_t state;
+        std::int32_t Next() // -32768 to 32767
+        {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<std::int32_t>(state >> 16) - 32768;
+        }
+    };
+
+    // A triangle wave of period samples, -32767 to 32767.
+    std::int32_t Triangle(std::int64_t t, std::int64_t period)
+    {
+        const std::int64_t phase = t % period;
+        const std::int64_t half = period / 2;
+        const std::int64_t v = phase < half ? phase * 65534 / half : (period - phase) * 65534 / half;
+        return static_cast<std::int32_t>(v - 32767);
+    }
+
+    std::int16_t Clip(std::int64_t v)
+    {
+        return static_cast<std::int16_t>(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
+    }
+
+    // Soft crunches of gravel: noise in bursts, one per step, a second long so it loops evenly.
+    std::vector<std::int16_t> Gravel()
+    {
+        const int n = GAMEPLAY_SOUND_RATE;
+        const int step = n / 4;
+        std::vector<std::int16_t> out(n);
+        Noise noise{12345u};
+        std::int32_t low = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const int inStep = i % step;
+            const std::int64_t envelope = inStep < step / 3 ? (step / 3 - inStep) * 256 / (step / 3) : 0;
+            low += (noise.Next() - low) / 4; // a little darker than white noise
+            out[i] = Clip(low * envelope / 256 / 3);
+        }
+        return out;
+    }
+
+    // A rising chirp that fades.
+    std::vector<std::int16_t> Jump()
+    {
+        const int n = GAMEPLAY_SOUND_RATE / 4;
+        std::vector<std::int16_t> out(n);
+        for (int i = 0; i < n; ++i)
+        {
+            const std::int64_t period = 200 - 120 * static_cast<std::int64_t>(i) / n; // 220 Hz up to 550 Hz
+            out[i] = Clip(static_cast<std::int64_t>(Triangle(i, period)) * (n - i) / n / 3);
+        }
+        return out;
+    }
+
+    // A short low thump.
+    std::vector<std::int16_t> Landing()
+    {
+        const int n = GAMEPLAY_SOUND_RATE / 5;
+        std::vector<std::int16_t> out(n);
+        Noise noise{777u};
+        for (int i = 0; i < n; ++i)
+        {
+            const std::int64_t fade = static_cast<std::int64_t>(n - i) * (n - i) / n;
+            const std::int64_t v = Triangle(i, 490) + noise.Next() / 8; // 90 Hz and a little grit
+            out[i] = Clip(v * fade / n / 2);
+        }
+        return out;
+    }
+
+    // A whoosh: noise that swells and falls away.
+    std::vector<std::int16_t> Throw()
+    {
+        const int n = GAMEPLAY_SOUND_RATE * 3 / 10;
+        std::vector<std::int16_t> out(n);
+        Noise noise{4242u};
+        std::int32_t band = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const std::int64_t envelope = i < n / 3 ? static_cast<std::int64_t>(i) * 256 / (n / 3)
+                                                    : static_cast<std::int64_t>(n - i) * 256 / (n - n / 3);
+            band += (noise.Next() - band) / 2;
+            out[i] = Clip(band * envelope / 256 / 3);
+        }
+        return out;
+    }
+
+    void Put16(std::ofstream& out, std::uint16_t v)
+    {
+        const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+        out.write(bytes, 2);
+    }
+    void Put32(std::ofstream& out, std::uint32_t v)
+    {
+        Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
+        Put16(out, static_cast<std::uint16_t>(v >> 16));
+    }
+}
+
+Image SparkSheet(int frames, int size)
+{
+    Image image(frames * size, size);
+    const int centre = size / 2;
+    for (int f = 0; f < frames; ++f)
+    {
+        // The flare grows, then the last frame is a faint ring.
+        const int radius = size * (f + 2) / (2 * (frames + 1));
+        const int alpha = f + 1 < frames ? 255 : 110;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const int dx = x - centre;
+                const int dy = y - centre;
+                const int d2 = dx * dx + dy * dy;
+                if (d2 > radius * radius)
+                    continue;
+                const int inner = radius * radius - d2; // brighter towards the centre
+                const int a = alpha * inner / (radius * radius);
+                image.Set(f * size + x, y, 255, 240, 170, static_cast<std::uint8_t>(a));
+            }
+    }
+    return image;
+}
+
+std::vector<GameplaySound> GameplaySounds()
+{
+    return {
+        {"Gravel2.wav", "Gravel2.audio", true, 0.6f, Gravel()},
+        {"Jump_SFX.wav", "Jump_SFX.audio", false, 0.8f, Jump()},
+        {"LandedSFX.wav", "LandedSFX.audio", false, 0.8f, Landing()},
+        {"ThrowSFX.wav", "ThrowSFX.audio", false, 0.8f, Throw()},
+    };
+}
+
+bool WriteWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples, int rate)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+        out.write("RIFF", 4);
+        Put32(out, 36 + dataBytes);
+        out.write("WAVEfmt ", 8);
+        Put32(out, 16);
+        Put16(out, 1); // PCM
+        Put16(out, 1); // mono
+        Put32(out, static_cast<std::uint32_t>(rate));
+        Put32(out, static_cast<std::uint32_t>(rate) * 2);
+        Put16(out, 2);
+        Put16(out, 16);
+        out.write("data", 4);
+        Put32(out, dataBytes);
+        for (const std::int16_t s : samples)
+            Put16(out, static_cast<std::uint16_t>(s));
+        out.flush();
+        if (!out)
+            return false;
+    }
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The player's sample content that the gameplay scripts name: the spark effect's sheet and the
+// four sounds of walking, jumping, landing and throwing, generated deterministically (integer
+// arithmetic only: the same bytes on every machine).
+
+#include "Tools/ContentBuilder/ContentImages.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// One generated sound: its file, its audio-settings record and how it plays.
+struct GameplaySound
+{
+    std::string file;   // "Gravel2.wav", in the audio folder
+    std::string record; // "Gravel2.audio", in the audio-settings folder
+    bool looping = false;
+    float volume = 1.0f;
+    std::vector<std::int16_t> samples; // mono
+};
+
+constexpr int GAMEPLAY_SOUND_RATE = 44100;
+constexpr int SPARK_FRAMES = 3;
+
+// A strip of frames square frames of a spark that flares and fades.
+Image SparkSheet(int frames, int size);
+// The walking (looping), jump, landing and throw sounds under the names the scripts play.
+std::vector<GameplaySound> GameplaySounds();
+// A mono 16-bit PCM WAV file; false when it cannot be written.
+bool WriteWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples, int rate);
