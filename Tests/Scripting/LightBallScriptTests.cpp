@@ -231,7 +231,7 @@ TEST(LightBallScript, AConversationCallsTheThrownBallBack)
     EXPECT_EQ(stage.body().Velocity, MathLib::Vector3D());
     EXPECT_EQ(stage.ball().throwCooldownTimeCounter, 0.0f);
     EXPECT_FALSE(stage.scene.Get<cAudioSource>(stage.rig.ball)->isPlaying);
-    EXPECT_EQ(stage.scene.Get<cMechanim>(stage.rig.player)->currentStateIndex, 3u);
+    EXPECT_EQ(stage.scene.Get<cMechanim>(stage.rig.player)->GetStateIndex(), 3u);
     float endThrow = 0.0f;
     EXPECT_TRUE(stage.scene.Get<cMechanim>(stage.rig.ball)->TryGetParameter("endThrow", endThrow));
     EXPECT_EQ(endThrow, 2.0f);
