@@ -63,6 +63,7 @@ void PhysicsSystem::OnEntityRemoved(Entity entity)
     colliderMap[entity] = nullptr;
     bodyMap[entity] = nullptr;
     transformMap[entity] = nullptr;
+    _bodyGuard.Forget(entity);
     for (Entity e : gathered)
         colliderMap[e]->contactMap.erase(entity);
 }
@@ -139,6 +140,9 @@ void PhysicsSystem::Update()
                 body.AddForce(Physics::GRAVITY * body.massData.mass * body.GravityScale);
             body.IntegrateVelocity(dt);
         }
+    // A body out of range takes no part in the step, so that its values cannot reach the others.
+    gathered.erase(std::remove_if(gathered.begin(), gathered.end(), [this](Entity e) { return !AdmitBody(e); }),
+                   gathered.end());
     for (Entity e : gathered)
     {
         cCollider& collider = *colliderMap[e];
@@ -167,7 +171,8 @@ void PhysicsSystem::Update()
 
     for (Entity e : gathered)
     {
-        const cRigidBody& body = *bodyMap[e];
+        cRigidBody& body = *bodyMap[e];
+        _bodyGuard.Settle(e, body);
         cTransform& transform = *transformMap[e];
         const bool changed =
             MathLib::Vector3DSquareDistance(body.Position(), transform.GetGlobalPosition()) > FLT_EPSILON ||
@@ -178,6 +183,18 @@ void PhysicsSystem::Update()
         transform.SetGlobalTransform(body.Position(), body.Rotation(), body.Scale());
         transform.dirty = wasDirty || changed;
     }
+}
+
+bool PhysicsSystem::AdmitBody(Entity e)
+{
+    if (_bodyGuard.Admit(e, *bodyMap[e]))
+        return true;
+    // Held: out of this step entirely, its own contacts of earlier steps dropped.
+    colliderMap[e]->ResetContacts();
+    colliderMap[e] = nullptr;
+    bodyMap[e] = nullptr;
+    transformMap[e] = nullptr;
+    return false;
 }
 
 void PhysicsSystem::Solve(float dt)
