@@ -66,6 +66,10 @@ namespace
 
     int MaxTextureSide()
     {
+        // A thread with the context current may ask it at once; a loader thread learns it at its
+        // first upload.
+        if (g_maxTextureSide.load() == 0 && Platform::wglGetCurrentContext() != nullptr)
+            RememberMaxTextureSide();
         return g_maxTextureSide.load();
     }
 
