@@ -8,6 +8,7 @@
 #include FT_SIZES_H
 
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -81,6 +82,9 @@ Font::Font(const std::string& name, std::shared_ptr<FontFile> file, float size)
     std::lock_guard<std::mutex> lock(_file->_mutex);
     if (!_file->IsLoaded())
     {
+        // Said by the first font of the file; its other sizes fail for the same reason.
+        if (std::exchange(_file->_reported, true))
+            return;
         if (_file->_problem.empty())
             Debug::Diagnostic(SOURCE, "Could not open font file " + _path + " (" + name + ")");
         else

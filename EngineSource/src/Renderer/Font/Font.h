@@ -38,6 +38,7 @@ private:
 
     std::string _path;
     std::string _problem; // why the file did not open, for the fonts' lines
+    bool _reported = false; // the file's failure was said
     std::unique_ptr<Handles> _handles;
     void* _face = nullptr; // FT_Face
     TextureAtlas _atlas;
