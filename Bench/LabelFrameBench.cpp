@@ -2,7 +2,8 @@
 // same run: one label asking for a 30,000-pixel font, and 3,000 labels of distinct sizes (the
 // sizes a font is made at are 1 to 512; the fonts of one file share one atlas). A figure is the
 // mean frame time of frames 10 to 69 of one program run on a fresh content copy; the resident
-// memory at the end of the run is given beside it. Needs a display (Xvfb).
+// memory at the end of the run is given beside it. The labels stand outside the view, so what is
+// measured is the engine's work for them, not the rasteriser's fill. Needs a display (Xvfb).
 
 #ifdef BREVITANE_GAME_ROOT
 
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,22 +41,27 @@ namespace
         return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
     }
 
-    // Labels in the splash world: count of them, the first at firstSize pixels and each next one a
-    // pixel larger.
-    void AddLabels(int count, std::uint32_t firstSize)
+    // Labels in the splash world: count of them (as many as the entity table has room for), the
+    // first at firstSize pixels and each next one a pixel larger. Gives the number added.
+    int AddLabels(int count, std::uint32_t firstSize)
     {
         World* world = Core::Get().GetCurrentWorld();
+        const int room = static_cast<int>(MAX_ENTITIES) - 2 - static_cast<int>(world->GetLivingEntities().size());
+        count = std::min(count, room);
         for (int i = 0; i < count; ++i)
         {
             const Entity e = world->CreateEntity("Hostile Label", true);
             auto transform = std::make_unique<cTransform>();
-            transform->SetGlobalPosition(MathLib::Vector3D(0.0f, 0.0f, 1.0f), true);
+            // Outside the view: the labels are laid out and queued every frame, and the software
+            // rasteriser clips their quads instead of filling hundreds of millions of pixels.
+            transform->SetGlobalPosition(MathLib::Vector3D(100.0f, 100.0f, 1.0f), true);
             auto label = std::make_unique<cLabel>();
             label->SetText("Brevitane");
             label->SetFontSize(firstSize + static_cast<std::uint32_t>(i));
             world->AddComponent<cTransform>(e, std::move(transform));
             world->AddComponent<cLabel>(e, std::move(label));
         }
+        return count;
     }
 
     // range(0): labels added (0: the plain splash); range(1): the first label's size.
@@ -64,6 +71,7 @@ namespace
         const auto firstSize = static_cast<std::uint32_t>(state.range(1));
         setenv("BREVITANE_HEADLESS", "1", 1);
         double resident = 0.0;
+        int added = 0;
         for (auto _ : state)
         {
             Clock::time_point start;
@@ -72,7 +80,7 @@ namespace
             hooks.onPresented = [&](std::uint64_t frame) {
                 GameSceneManager& scenes = *GameSceneManager::Get();
                 if (frame == 0)
-                    AddLabels(count, firstSize);
+                    added = AddLabels(count, firstSize);
                 else if (frame == FIRST_TIMED_FRAME)
                     start = Clock::now();
                 else if (frame == FIRST_TIMED_FRAME + TIMED_FRAMES)
@@ -104,6 +112,7 @@ namespace
             state.SetIterationTime(seconds);
         }
         state.counters["residentMiB"] = resident;
+        state.counters["labelsAdded"] = added;
     }
 }
 
