@@ -7,6 +7,7 @@
 #include "Serialization/Serializer.h"
 #include "Support/AssertionWatch.h"
 #include "Support/HeadlessCore.h"
+#include "Support/OutputLines.h"
 #include "Support/PhysicsScene.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,60 @@ TEST_F(PhysicsBadInput, DynamicBodyWithoutPositiveMassIsReportedOnceAndStaysPut)
     scene.Step();
     EXPECT_EQ(scene.Body(weightless).massData.invMass, 1.0f);
     (void)floor;
+}
+
+// Values a scene reader saturates to the float range (1e300 becomes FLT_MAX): the body that holds
+// them is reported once and held; the bodies it touches stay finite and come to rest.
+TEST(PhysicsSaturatedInput, ABodyOutOfRangeIsHeldAndTheBodiesItTouchesComeToRest)
+{
+    constexpr float BIG = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(cRigidBody&);
+    };
+    const Case cases[] = {
+        {"velocity", [](cRigidBody& b) { b.Velocity = Vector3D(BIG, -BIG, 0); }},
+        {"density", [](cRigidBody& b) { b.materialData.density = BIG; }},
+        {"gravity scale", [](cRigidBody& b) { b.GravityScale = BIG; }},
+        {"restitution", [](cRigidBody& b) { b.materialData.restitution = BIG; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestSupport::HeadlessCore ecs;
+        TestSupport::PhysicsScene scene{ecs.WorldAt(0)};
+        const Entity floor = scene.Add(Desc(0, 0, BodyType::Static, Vector3D(10, 1, 0)), "Floor");
+        const Entity bad = scene.Add(Desc(0, 0.95f, BodyType::Dynamic), "Bad");
+        const Entity left = scene.Add(Desc(-0.95f, 0.95f, BodyType::Dynamic), "Left");
+        const Entity right = scene.Add(Desc(0.95f, 0.95f, BodyType::Dynamic), "Right");
+        c.spoil(scene.Body(bad));
+
+        testing::internal::CaptureStdout();
+        scene.Step(540);
+        std::vector<Vector3D> before;
+        for (Entity e : {floor, left, right})
+            before.push_back(scene.Transform(e).globalPosition);
+        scene.Step(60);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(TestSupport::CountLines(out), 1) << out;
+        EXPECT_NE(out.find("[PhysicsSystem]: Entity " + std::to_string(bad) + " (\"Bad\"): its velocity, position or "
+                           "mass data are not finite"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("zero length"), std::string::npos) << "no edge is of zero length";
+        int i = 0;
+        for (Entity e : {floor, left, right})
+        {
+            SCOPED_TRACE(e);
+            const Vector3D& at = scene.Transform(e).globalPosition;
+            EXPECT_TRUE(Finite(at) && Finite(scene.Body(e).Velocity));
+            EXPECT_LT(MathLib::Vector3DLength(at - before[i++]), 1e-3f) << "at rest over the last second";
+            EXPECT_GT(at.y, e == floor ? -0.01f : 0.9f) << "on the floor";
+        }
+        EXPECT_TRUE(Finite(scene.Transform(bad).globalPosition));
+        EXPECT_TRUE(Finite(scene.Body(bad).Velocity));
+    }
 }
 
 TEST_F(PhysicsBadInput, SpriteResetWithoutASpriteKeepsTheSize)

@@ -5,9 +5,11 @@
 #include "Renderer/Renderer2D.h"
 
 #include "Support/GameWindowFixture.h"
+#include "Support/OutputLines.h"
 #include "Support/RenderTarget.h"
 
 #include <GL/glew.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,10 +179,8 @@ TEST_F(TextGlTest, MissingGlyphsAreReportedAndSkipped)
     const Extents e = Layout("ab", LEFT, 0, &broken);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(_renderer->GetQueue().empty());
-    EXPECT_NE(out.find("Font texture atlas is too small! The letter 'a' does not exist at font size 40\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("The letter 'b'"), std::string::npos);
+    // The file is what failed, said once when the font was made; the atlas is not blamed.
+    EXPECT_EQ(out, "[Font]: Could not open font file /nonexistent/Ghost.ttf (Ghost)\n");
     EXPECT_EQ(e.widest, 0.0f);
     EXPECT_EQ(e.top, 0.0f);
 
@@ -196,6 +196,12 @@ TEST_F(TextGlTest, MissingGlyphsAreReportedAndSkipped)
     EXPECT_GT(drawn, 3u);
     EXPECT_LT(drawn, alphabet.size());
     EXPECT_NE(full.find("does not exist at font size 400\n"), std::string::npos) << full;
+    EXPECT_EQ(TestSupport::CountLines(full), static_cast<int>(alphabet.size() - drawn)) << "one line per letter left out";
+    Discard();
+    testing::internal::CaptureStdout();
+    Layout(alphabet, LEFT, 0, &huge);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a letter left out is remembered, not tried every frame";
+    EXPECT_EQ(_renderer->GetQueue().size(), drawn);
     Discard();
 }
 

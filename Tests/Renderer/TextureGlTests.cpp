@@ -7,7 +7,9 @@
 
 #include "Support/AssertionWatch.h"
 #include "Support/GameWindowFixture.h"
+#include "Support/HostileFiles.h"
 #include "Support/ImageFixtures.h"
+#include "Support/OutputLines.h"
 #include "Support/TempDir.h"
 
 #include <GL/glew.h>
@@ -210,6 +212,72 @@ TEST_F(TextureGlTest, BadFilesGiveADiagnosticAndTextureZero)
     testing::internal::CaptureStdout();
     const Texture shortFile(PathOf("short.dds"), "bad", GL_NEAREST, GL_REPEAT, true);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("is shorter than its header (7 bytes)"), std::string::npos);
+}
+
+TEST_F(TextureGlTest, HostileSizesAreRefusedBeforeDecodingAndPipesNeverBlock)
+{
+    const auto patch32 = [&](const std::string& file, std::size_t at, std::uint32_t value, bool bigEndian) {
+        auto bytes = TestSupport::ReadBytes(PathOf(file));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (bigEndian ? 24 - 8 * i : 8 * i));
+        TestSupport::WriteBytes(PathOf(file), bytes);
+    };
+    // DDS header: height at 12, width at 16, mip count at 28, FourCC at 84 (little-endian).
+    TestSupport::WriteDds(PathOf("tall.dds"), "DXT1", 4, 4, 1, {DdsLevelColour{}});
+    patch32("tall.dds", 12, 0xFFFFFFFFu, false);
+    TestSupport::WriteDds(PathOf("flat.dds"), "DXT1", 4, 4, 1, {DdsLevelColour{}});
+    patch32("flat.dds", 12, 0, false);
+    TestSupport::WriteDds(PathOf("fourcc.dds"), "DXT1", 4, 4, 1, {DdsLevelColour{}});
+    patch32("fourcc.dds", 84, 0x31544144u /* "DAT1" */, false);
+    // PNG: IHDR width at 16, height at 20 (big-endian); the decoder does not check the CRC.
+    TestSupport::WritePng(PathOf("wide.png"), 1, 1, 4, TestSupport::SolidPixels(1, 1, {1, 2, 3, 4}));
+    patch32("wide.png", 16, 20000, true);
+    patch32("wide.png", 20, 2, true);
+    TestSupport::WritePng(PathOf("many.png"), 1, 1, 4, TestSupport::SolidPixels(1, 1, {1, 2, 3, 4}));
+    patch32("many.png", 16, 9000, true);
+    patch32("many.png", 20, 9000, true);
+    TestSupport::MakeFifo(PathOf("pipe.dds"));
+    TestSupport::MakeFifo(PathOf("pipe.png"));
+
+    struct Case
+    {
+        const char* file;
+        bool isDDS;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tall.dds", true, "is 4 x 4294967295 pixels, larger than the largest texture side"},
+        {"flat.dds", true, "has no pixels (4 x 0)"},
+        {"fourcc.dds", true, "is not DXT1, DXT3 or DXT5"},
+        {"wide.png", false, "is 20000 x 2 pixels, larger than the largest texture side"},
+        {"many.png", false, "is 9000 x 9000 pixels, more than 67108864 pixels"},
+        {"pipe.dds", true, "is not a regular file"},
+        {"pipe.png", false, "is not a regular file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::uint32_t id = 1;
+        testing::internal::CaptureStdout();
+        // Pipes are refused before any GL work, so they can be tried on a thread under a deadline.
+        const auto load = [&] { id = Texture(PathOf(c.file), "bad", GL_NEAREST, GL_REPEAT, c.isDDS).GetID(); };
+        if (std::string(c.file).rfind("pipe", 0) == 0)
+            ASSERT_TRUE(TestSupport::FinishesWithin(20.0, load)) << "the load hung";
+        else
+            load();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(id, 0u);
+        EXPECT_EQ(TestSupport::CountLines(out), 1) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_NE(out.find(c.file), std::string::npos) << out;
+    }
+
+    // A mip count no chain can have is cut to the levels the file holds.
+    TestSupport::WriteDds(PathOf("levels.dds"), "DXT5", 4, 4, 1, {DdsLevelColour{}});
+    patch32("levels.dds", 28, 0xFFFFFFFFu, false);
+    const Texture levels(PathOf("levels.dds"), "levels", GL_NEAREST, GL_REPEAT, true);
+    EXPECT_NE(levels.GetID(), 0u);
+    EXPECT_EQ(Parameter(levels, GL_TEXTURE_MAX_LEVEL), 0);
 }
 
 TEST_F(TextureGlTest, EmptyTextureTakesItsDataAndMovesOwnership)

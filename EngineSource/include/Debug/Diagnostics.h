@@ -11,6 +11,11 @@ namespace Debug
     // Writes a whole line to standard output as it stands, thread-safe.
     void WriteLine(const std::string& line);
 
+    // text with its control characters (below 0x20, and 0x7F) written as "\xNN", for text
+    // read from a file that goes into a diagnostic line: it cannot break the line or drive
+    // the terminal.
+    std::string Printable(const std::string& text);
+
     // Limits a repeated warning to one line every 5 seconds of frame time.
     // The timer starts full, so the first warning is written at once.
     class WarningLimiter

@@ -18,6 +18,9 @@ namespace MathLib
     float LerpClamped(const float& a, const float& b, float t);
     // x / |x|: 1 or -1; not-a-number for 0.
     float Sign(float x);
+    // number as a float, saturated to +-FLT_MAX instead of converted out of range (undefined
+    // behaviour); not-a-number stays one.
+    float SaturatedFloat(double number);
 
     // 2 pi in single precision; angles beyond it are wrapped.
     constexpr float TWO_PI_F = 6.2831855f;

@@ -18,6 +18,26 @@ namespace Debug
         std::fflush(stdout);
     }
 
+    std::string Printable(const std::string& text)
+    {
+        static const char HEX[] = "0123456789ABCDEF";
+        std::string printable;
+        printable.reserve(text.size());
+        for (const char c : text)
+        {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte != 0x7F)
+            {
+                printable.push_back(c);
+                continue;
+            }
+            printable += "\\x";
+            printable.push_back(HEX[byte >> 4]);
+            printable.push_back(HEX[byte & 0xF]);
+        }
+        return printable;
+    }
+
     void Diagnostic(const std::string& source, const std::string& message)
     {
         WriteLine("[" + source + "]: " + message);

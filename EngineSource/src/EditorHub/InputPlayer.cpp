@@ -58,6 +58,8 @@ namespace
                 const double stamp = recording.timeStamps[i];
                 if (kind < InputRecorder::KIND_KEY || kind > InputRecorder::KIND_CONTROLLER)
                     fault = "has an entry of unknown kind " + std::to_string(kind);
+                else if (recording.states[i] < KEY_STATE_RELEASED || recording.states[i] > KEY_STATE_HELD)
+                    fault = "has an entry of unknown state " + std::to_string(recording.states[i]);
                 else if (kind == InputRecorder::KIND_CONTROLLER &&
                          recording.codes[i] >= InputManager::CONTROLLER_SLOT_COUNT)
                     fault = "names controller slot " + std::to_string(recording.codes[i]) + " (slots are 0 to 31)";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <random>
 
@@ -28,6 +29,14 @@ namespace MathLib
     float Sign(float x)
     {
         return x / std::fabs(x);
+    }
+
+    float SaturatedFloat(double number)
+    {
+        constexpr double MAX_FLOAT = std::numeric_limits<float>::max();
+        return number > MAX_FLOAT ? std::numeric_limits<float>::max()
+               : number < -MAX_FLOAT ? -std::numeric_limits<float>::max()
+                                     : static_cast<float>(number);
     }
 
     namespace Detail

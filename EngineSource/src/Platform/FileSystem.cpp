@@ -1,6 +1,11 @@
 #include "Platform/FileSystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -68,6 +73,98 @@ namespace Platform
     {
         std::error_code error;
         return fs::is_regular_file(fs::path(NormalizePath(path)), error);
+    }
+
+    bool PathExists(const std::string& path)
+    {
+        struct stat info;
+        return ::lstat(NormalizePath(path).c_str(), &info) == 0;
+    }
+
+    namespace
+    {
+        // Closes a descriptor on every way out, an exception included.
+        struct Descriptor
+        {
+            explicit Descriptor(int fd) : fd(fd) {}
+            ~Descriptor()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            Descriptor(const Descriptor&) = delete;
+            Descriptor& operator=(const Descriptor&) = delete;
+            int fd;
+        };
+    }
+
+    FileRead ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::string& bytes)
+    {
+        bytes.clear();
+        // Plain descriptors, not stdio streams: fopen takes a process-wide lock on the list of
+        // open streams, which would serialise the asset loader's workers. Opened before the
+        // checks, so the path is walked once: O_NONBLOCK keeps a pipe from blocking the open and
+        // the read, O_NOCTTY keeps a terminal from becoming the process's own.
+        const Descriptor file(::open(NormalizePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (file.fd < 0)
+            return FileRead::NotFound;
+        struct stat info;
+        if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+            return FileRead::NotRegular;
+        const std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+        if (size > maxBytes)
+            return FileRead::TooLarge;
+
+        // One byte of room past the size seen: a read that leaves room is the end of the file (a
+        // regular file reads short only there); a file that grew meanwhile is read on up to the cap.
+        const std::size_t cap = static_cast<std::size_t>(maxBytes);
+        bytes.resize(static_cast<std::size_t>(size) + 1);
+        std::size_t used = 0;
+        while (true)
+        {
+            if (used == bytes.size())
+            {
+                if (used > cap)
+                    break;
+                bytes.resize(std::min(used * 2, cap + 1));
+            }
+            const ssize_t got = ::read(file.fd, &bytes[used], bytes.size() - used);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+            {
+                bytes.clear();
+                return FileRead::ReadError;
+            }
+            if (got == 0)
+                break;
+            used += static_cast<std::size_t>(got);
+            if (used < bytes.size())
+                break;
+        }
+        bytes.resize(used);
+        if (bytes.size() > cap)
+        {
+            bytes.clear();
+            return FileRead::TooLarge;
+        }
+        return FileRead::Read;
+    }
+
+    std::string FileReadProblem(FileRead result, std::uint64_t maxBytes)
+    {
+        switch (result)
+        {
+        case FileRead::Read: return {};
+        case FileRead::NotFound: return "cannot be opened";
+        case FileRead::NotRegular: return "is not a regular file";
+        case FileRead::ReadError: return "cannot be read";
+        case FileRead::TooLarge: break;
+        }
+        constexpr std::uint64_t MIB = 1024 * 1024;
+        if (maxBytes >= MIB)
+            return "is larger than " + std::to_string(maxBytes / MIB) + " MiB";
+        return "is larger than " + std::to_string(maxBytes) + " bytes";
     }
 
     bool RemoveFile(const std::string& path, std::string& error)

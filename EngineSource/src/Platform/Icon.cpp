@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace Platform
@@ -276,19 +275,15 @@ namespace Platform
             return true;
         }
 
-        bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error)
+        bool ReadIconFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error)
         {
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
-                return Fail(error, "the file cannot be opened");
-            in.seekg(0, std::ios::end);
-            const std::streamoff length = in.tellg();
-            if (length < 0 || static_cast<std::size_t>(length) > MAX_ICON_FILE_BYTES)
+            std::string text;
+            const FileRead read = ReadWholeFile(path, MAX_ICON_FILE_BYTES, text);
+            if (read == FileRead::TooLarge)
                 return Fail(error, "the file is larger than an icon file can be");
-            in.seekg(0, std::ios::beg);
-            bytes.resize(static_cast<std::size_t>(length));
-            if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length))
-                return Fail(error, "the file cannot be read");
+            if (read != FileRead::Read)
+                return Fail(error, "the file " + FileReadProblem(read, MAX_ICON_FILE_BYTES));
+            bytes.assign(text.begin(), text.end());
             return true;
         }
     }
@@ -307,7 +302,7 @@ namespace Platform
         std::vector<std::uint8_t> bytes;
         std::string error;
         Image image;
-        if (!ReadWholeFile(path, bytes, &error) || !DecodeIconFile(bytes, width, height, image, &error))
+        if (!ReadIconFile(path, bytes, &error) || !DecodeIconFile(bytes, width, height, image, &error))
         {
             SetLastErrorText(error);
             return nullptr;

@@ -22,6 +22,9 @@ namespace Platform
         constexpr int MIN_SAMPLE_RATE = 1000;
         constexpr int MAX_SAMPLE_RATE = 384000;
 
+        // Largest sound file read: ten minutes of 16-bit stereo at 48 kHz is 110 MiB.
+        constexpr std::uint64_t MAX_SOUND_FILE_BYTES = 256ull * 1024 * 1024;
+
         struct FileCloser
         {
             void operator()(SNDFILE* file) const { sf_close(file); }
@@ -33,59 +36,97 @@ namespace Platform
         }
 
         // libsndfile shortens a RIFF data chunk that runs past the end of the file and reads
-        // on; a cut-off file must not play half a sound. True when the file is RIFF/WAVE and
+        // on; a cut-off file must not play half a sound. True when the bytes are RIFF/WAVE and
         // a chunk claims more bytes than the file holds. A size of 0 or 0xFFFFFFFF (a stream
         // written without its length) is not a claim.
-        bool IsTruncatedRiff(const std::string& path)
+        bool IsTruncatedRiff(const std::string& bytes)
         {
-            std::FILE* file = std::fopen(path.c_str(), "rb");
-            if (file == nullptr)
+            const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+            const std::uint64_t size = bytes.size();
+            if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
                 return false;
-            std::fseek(file, 0, SEEK_END);
-            const long size = std::ftell(file);
-            std::fseek(file, 0, SEEK_SET);
-            unsigned char header[12];
-            bool truncated = false;
-            if (size >= 12 && std::fread(header, 1, 12, file) == 12 && std::memcmp(header, "RIFF", 4) == 0 &&
-                std::memcmp(header + 8, "WAVE", 4) == 0)
+            for (std::uint64_t offset = 12; offset + 8 <= size;)
             {
-                long offset = 12;
-                unsigned char chunk[8];
-                while (offset + 8 <= size && std::fseek(file, offset, SEEK_SET) == 0 &&
-                       std::fread(chunk, 1, 8, file) == 8)
-                {
-                    const std::uint32_t length = ReadLe32(chunk + 4);
-                    if (length == 0 || length == 0xFFFFFFFFu)
-                        break;
-                    if (offset + 8 + static_cast<long>(length) > size)
-                    {
-                        truncated = true;
-                        break;
-                    }
-                    offset += 8 + static_cast<long>(length) + (length & 1);
-                }
+                const std::uint32_t length = ReadLe32(data + offset + 4);
+                if (length == 0 || length == 0xFFFFFFFFu)
+                    return false;
+                if (offset + 8 + length > size)
+                    return true;
+                offset += 8 + static_cast<std::uint64_t>(length) + (length & 1);
             }
-            std::fclose(file);
-            return truncated;
+            return false;
+        }
+
+        // The file's bytes as a libsndfile virtual file.
+        struct MemoryFile
+        {
+            const std::string& bytes;
+            sf_count_t position = 0;
+        };
+
+        sf_count_t MemoryLength(void* user)
+        {
+            return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+        }
+
+        sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
+        {
+            auto* file = static_cast<MemoryFile*>(user);
+            const sf_count_t size = static_cast<sf_count_t>(file->bytes.size());
+            sf_count_t target = offset;
+            if (whence == SEEK_CUR)
+                target += file->position;
+            else if (whence == SEEK_END)
+                target += size;
+            if (target < 0 || target > size)
+                return -1;
+            file->position = target;
+            return target;
+        }
+
+        sf_count_t MemoryRead(void* out, sf_count_t count, void* user)
+        {
+            auto* file = static_cast<MemoryFile*>(user);
+            const sf_count_t left = static_cast<sf_count_t>(file->bytes.size()) - file->position;
+            const sf_count_t taken = std::max<sf_count_t>(0, std::min(count, left));
+            std::memcpy(out, file->bytes.data() + file->position, static_cast<std::size_t>(taken));
+            file->position += taken;
+            return taken;
+        }
+
+        sf_count_t MemoryWrite(const void*, sf_count_t, void*)
+        {
+            return 0;
+        }
+
+        sf_count_t MemoryTell(void* user)
+        {
+            return static_cast<MemoryFile*>(user)->position;
         }
     }
 
     DecodeStatus DecodeSoundFile(const std::string& path, DecodedSound& out, std::string& error)
     {
-        const std::string native = NormalizePath(path);
-        if (!FileExists(native))
+        std::string bytes;
+        const FileRead read = ReadWholeFile(path, MAX_SOUND_FILE_BYTES, bytes);
+        if (read != FileRead::Read)
         {
-            error = "file not found";
-            return DecodeStatus::NOT_FOUND;
+            error = FileReadProblem(read, MAX_SOUND_FILE_BYTES);
+            return read == FileRead::NotFound     ? DecodeStatus::NOT_FOUND
+                   : read == FileRead::NotRegular ? DecodeStatus::NOT_REGULAR
+                   : read == FileRead::TooLarge   ? DecodeStatus::TOO_LARGE
+                                                  : DecodeStatus::BAD_FILE;
         }
-        if (IsTruncatedRiff(native))
+        if (IsTruncatedRiff(bytes))
         {
             error = "truncated: a chunk runs past the end of the file";
             return DecodeStatus::BAD_FILE;
         }
         SF_INFO info;
         std::memset(&info, 0, sizeof(info));
-        std::unique_ptr<SNDFILE, FileCloser> file(sf_open(native.c_str(), SFM_READ, &info));
+        SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+        MemoryFile memory{bytes};
+        std::unique_ptr<SNDFILE, FileCloser> file(sf_open_virtual(&io, SFM_READ, &info, &memory));
         if (!file)
         {
             error = sf_strerror(nullptr);
@@ -98,9 +139,8 @@ namespace Platform
         }
         const int kept = std::min(info.channels, MAX_KEPT_CHANNELS);
         std::vector<float> chunk(static_cast<std::size_t>(READ_CHUNK_FRAMES) * info.channels);
+        // The header's frame count is a claim, not a size to reserve: memory follows what decodes.
         std::vector<float> samples;
-        if (info.frames > 0)
-            samples.reserve(static_cast<std::size_t>(info.frames) * kept);
         std::uint64_t frames = 0;
         // Compressed streams report an estimated length: read until the decoder gives no more.
         for (;;)
@@ -108,6 +148,12 @@ namespace Platform
             const sf_count_t got = sf_readf_float(file.get(), chunk.data(), READ_CHUNK_FRAMES);
             if (got <= 0)
                 break;
+            if (samples.size() + static_cast<std::uint64_t>(got) * kept > MAX_DECODED_SAMPLES)
+            {
+                error = "it decodes to more than " + std::to_string(MAX_DECODED_SAMPLES) +
+                        " samples (ten minutes of stereo at 48 kHz)";
+                return DecodeStatus::TOO_LARGE;
+            }
             for (sf_count_t f = 0; f < got; ++f)
                 for (int c = 0; c < kept; ++c)
                     samples.push_back(chunk[static_cast<std::size_t>(f) * info.channels + c]);

@@ -408,7 +408,15 @@ namespace Platform
         std::string error;
         const DecodeStatus status = DecodeSoundFile(path, decoded, error);
         if (status != DecodeStatus::OK)
-            return status == DecodeStatus::NOT_FOUND ? SoundResult::FILE_NOT_FOUND : SoundResult::BAD_FILE;
+        {
+            switch (status)
+            {
+            case DecodeStatus::NOT_FOUND: return SoundResult::FILE_NOT_FOUND;
+            case DecodeStatus::NOT_REGULAR: return SoundResult::FILE_NOT_REGULAR;
+            case DecodeStatus::TOO_LARGE: return SoundResult::FILE_TOO_LARGE;
+            default: return SoundResult::BAD_FILE;
+            }
+        }
         std::unique_ptr<Sound> created(new Sound());
         created->_system = this;
         created->_mode = NormalisedMode(mode);

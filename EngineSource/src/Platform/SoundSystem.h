@@ -21,6 +21,8 @@ namespace Platform
         NOT_INITIALISED, // init has not run, or release has
         FILE_NOT_FOUND,
         BAD_FILE,        // unreadable, truncated or empty sound data
+        FILE_NOT_REGULAR, // a folder, a pipe or a device where the file should be
+        FILE_TOO_LARGE,  // above the file cap, or decoding to more than ten minutes of stereo
         NO_FREE_CHANNEL, // every channel of the pool is busy
         INVALID_PARAM,
     };

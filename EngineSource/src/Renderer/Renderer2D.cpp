@@ -244,15 +244,10 @@ void Renderer2D::DrawText(const MathLib::Vector2D& position, const MathLib::Vect
     const glm::mat4& m = _transform;
     for (std::size_t i = 0; i < length; ++i, ++count)
     {
+        // A glyph that cannot be had was reported by the font, once.
         const TextureGlyph* glyph = font->GetGlyph(CharacterCode(text[i]));
         if (glyph == nullptr)
-        {
-            std::ostringstream message;
-            message << "Font texture atlas is too small! The letter '" << text[i]
-                    << "' does not exist at font size " << font->GetSize();
-            Debug::WriteLine(message.str());
             continue;
-        }
         if (i > 0)
             penX += font->GetKerning(*glyph, CharacterCode(text[i - 1])) / hs;
         const float x0 = penX + static_cast<float>(glyph->offset_x) / hs;

@@ -1,13 +1,14 @@
 #include "Renderer/Texture.h"
 
 #include "Debug/Diagnostics.h"
+#include "Platform/FileSystem.h"
 #include "Platform/WGL.h"
 #include "Renderer/GLContextScope.h"
 
 #include <GL/glew.h>
 #include <stb_image.h>
 
-#include <cstdio>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -34,24 +35,74 @@ namespace
         glGenerateMipmap(GL_TEXTURE_2D);
     }
 
-    struct FileCloser
-    {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
+    // Largest image or DDS file read; far above any texture a game ships.
+    constexpr std::uint64_t MAX_TEXTURE_FILE_BYTES = 256ull * 1024 * 1024;
+    // Largest decoded image: 8192 x 8192 pixels, 256 MiB at four bytes each.
+    constexpr std::uint64_t MAX_TEXTURE_PIXELS = 8192ull * 8192;
 
-    bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
+    // A missing file is left to the caller's own line; a refused one is reported here.
+    Platform::FileRead ReadTextureFile(const std::string& path, const std::string& name, std::string& bytes)
     {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr)
-            return false;
-        std::unique_ptr<std::FILE, FileCloser> closer(file);
-        if (std::fseek(file, 0, SEEK_END) != 0)
-            return false;
-        const long size = std::ftell(file);
-        if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0)
-            return false;
-        bytes.resize(static_cast<std::size_t>(size));
-        return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        const Platform::FileRead read = Platform::ReadWholeFile(path, MAX_TEXTURE_FILE_BYTES, bytes);
+        if (read != Platform::FileRead::Read && read != Platform::FileRead::NotFound)
+            Debug::Diagnostic(SOURCE, "Texture file " + path + " (" + name + ") " +
+                                          Platform::FileReadProblem(read, MAX_TEXTURE_FILE_BYTES) +
+                                          "; it is not loaded.");
+        return read;
+    }
+
+    // The context's largest texture side in pixels, remembered from the last upload scope so that
+    // a file's header can be judged before anything is decoded or the context is borrowed; 0
+    // before the first upload.
+    std::atomic<int> g_maxTextureSide{0};
+
+    // Inside an upload scope: asks the context for its largest side.
+    void RememberMaxTextureSide()
+    {
+        GLint value = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+        g_maxTextureSide.store(value);
+    }
+
+    int MaxTextureSide()
+    {
+        // A thread with the context current may ask it at once; a loader thread learns it at its
+        // first upload.
+        if (g_maxTextureSide.load() == 0 && Platform::wglGetCurrentContext() != nullptr)
+            RememberMaxTextureSide();
+        return g_maxTextureSide.load();
+    }
+
+    // Why an image of width x height pixels cannot become a texture; empty when it can.
+    std::string SizeProblem(std::uint64_t width, std::uint64_t height)
+    {
+        if (width == 0 || height == 0)
+            return "has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        const int side = MaxTextureSide();
+        if (side > 0 && (width > static_cast<std::uint64_t>(side) || height > static_cast<std::uint64_t>(side)))
+            return "is " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels, larger than the largest texture side of " + std::to_string(side);
+        // Both sides fit in 32 bits, so the product cannot wrap.
+        if (width * height > MAX_TEXTURE_PIXELS)
+            return "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+                   std::to_string(MAX_TEXTURE_PIXELS) + " pixels";
+        return {};
+    }
+
+    // Drops errors left by earlier GL calls, so that the check after an upload sees its own.
+    void ClearGlErrors()
+    {
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+        {
+        }
+    }
+
+    // The first GL error since ClearGlErrors, or GL_NO_ERROR; drains the rest.
+    GLenum TakeGlError()
+    {
+        const GLenum first = glGetError();
+        ClearGlErrors();
+        return first;
     }
 
     // Decoded rows come top row first; OpenGL wants the bottom row first. Flipping here keeps
@@ -118,26 +169,26 @@ void Texture::SetData(const void* pixels, std::uint32_t /*size*/)
 
 std::uint32_t Texture::LoadDDS(std::uint32_t wrap)
 {
-    std::vector<unsigned char> file;
-    if (!ReadWholeFile(_path, file))
-    {
+    std::string file;
+    const Platform::FileRead read = ReadTextureFile(_path, _name, file);
+    if (read == Platform::FileRead::NotFound)
         Debug::Diagnostic(SOURCE, "Could not read DDS file " + _path + " (" + _name + ")");
+    if (read != Platform::FileRead::Read)
         return 0;
-    }
     if (file.size() < DDS_HEADER_SIZE)
     {
         Debug::Diagnostic(SOURCE, "DDS file " + _path + " is shorter than its header (" +
                                       std::to_string(file.size()) + " bytes)");
         return 0;
     }
-    const unsigned char* header = file.data();
+    const auto* header = reinterpret_cast<const unsigned char*>(file.data());
     if (std::memcmp(header, "DDS ", 4) != 0)
     {
         Debug::Diagnostic(SOURCE, "Not a DDS file: " + _path);
         return 0;
     }
-    _height = static_cast<int>(ReadU32(header + 12));
-    _width = static_cast<int>(ReadU32(header + 16));
+    const std::uint64_t height = ReadU32(header + 12);
+    const std::uint64_t width = ReadU32(header + 16);
     std::uint32_t mipCount = ReadU32(header + 28);
     // Writers leave the count 0 for an image without a mip chain.
     if (mipCount == 0)
@@ -145,28 +196,48 @@ std::uint32_t Texture::LoadDDS(std::uint32_t wrap)
 
     GLenum format = 0;
     std::uint64_t blockSize = 0;
-    if (header[84] == 'D')
-    {
-        switch (header[87])
-        {
-        case '1': format = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT; blockSize = 8; break;
-        case '3': format = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT; blockSize = 16; break;
-        case '5': format = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT; blockSize = 16; break;
-        default: break;
-        }
-    }
+    const unsigned char* fourCC = header + 84;
+    if (std::memcmp(fourCC, "DXT1", 4) == 0)
+        format = GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, blockSize = 8;
+    else if (std::memcmp(fourCC, "DXT3", 4) == 0)
+        format = GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, blockSize = 16;
+    else if (std::memcmp(fourCC, "DXT5", 4) == 0)
+        format = GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, blockSize = 16;
     if (format == 0)
     {
         Debug::Diagnostic(SOURCE, "DDS file " + _path + " is not DXT1, DXT3 or DXT5");
         return 0;
     }
+    if (const std::string problem = SizeProblem(width, height); !problem.empty())
+    {
+        Debug::Diagnostic(SOURCE, "DDS file " + _path + " " + problem + "; it is not loaded.");
+        return 0;
+    }
+    _width = static_cast<int>(width);
+    _height = static_cast<int>(height);
+    // No chain is longer than the halvings of the longer side.
+    std::uint32_t longestChain = 1;
+    for (std::uint64_t side = std::max(width, height); side > 1; side /= 2)
+        ++longestChain;
+    mipCount = std::min(mipCount, longestChain);
 
-    const unsigned char* data = file.data() + DDS_HEADER_SIZE;
+    const unsigned char* data = header + DDS_HEADER_SIZE;
     const std::uint64_t dataSize = file.size() - DDS_HEADER_SIZE;
 
     GLContextScope scope(SOURCE);
     if (!scope.HasContext())
         return 0;
+    ClearGlErrors();
+    if (MaxTextureSide() == 0)
+    {
+        // The first upload: the side limit is known only now.
+        RememberMaxTextureSide();
+        if (const std::string problem = SizeProblem(width, height); !problem.empty())
+        {
+            Debug::Diagnostic(SOURCE, "DDS file " + _path + " " + problem + "; it is not loaded.");
+            return 0;
+        }
+    }
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -177,7 +248,8 @@ std::uint32_t Texture::LoadDDS(std::uint32_t wrap)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
 
-    std::uint64_t w = static_cast<std::uint32_t>(_width), h = static_cast<std::uint32_t>(_height);
+    // Sides are at most the largest texture side, so sizes stay far from wrapping.
+    std::uint64_t w = width, h = height;
     std::uint64_t offset = 0;
     int uploaded = 0;
     for (std::uint32_t level = 0; level < mipCount && w != 0 && h != 0; ++level)
@@ -200,6 +272,13 @@ std::uint32_t Texture::LoadDDS(std::uint32_t wrap)
         return 0;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, uploaded - 1);
+    if (const GLenum error = TakeGlError(); error != GL_NO_ERROR)
+    {
+        Debug::Diagnostic(SOURCE, "OpenGL refused DDS file " + _path + " (error " + std::to_string(error) +
+                                      "); it is not loaded.");
+        glDeleteTextures(1, &id);
+        return 0;
+    }
     return id;
 }
 
@@ -207,10 +286,27 @@ void Texture::LoadImage(std::uint32_t filter, std::uint32_t wrap)
 {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
-    if (std::FILE* file = std::fopen(_path.c_str(), "rb"))
+    std::string file;
+    const Platform::FileRead read = ReadTextureFile(_path, _name, file);
+    if (read != Platform::FileRead::Read && read != Platform::FileRead::NotFound)
+        return;
+    if (read == Platform::FileRead::Read)
     {
-        pixels = stbi_load_from_file(file, &width, &height, &channels, 0);
-        std::fclose(file);
+        const auto* bytes = reinterpret_cast<const stbi_uc*>(file.data());
+        // The file's size fits an int: it is below MAX_TEXTURE_FILE_BYTES.
+        const int length = static_cast<int>(file.size());
+        // The header's size is checked before the decoder allocates anything for it.
+        if (stbi_info_from_memory(bytes, length, &width, &height, &channels) != 0)
+        {
+            const std::string problem =
+                SizeProblem(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+            if (!problem.empty())
+            {
+                Debug::Diagnostic(SOURCE, "Image file " + _path + " (" + _name + ") " + problem + "; it is not loaded.");
+                return;
+            }
+            pixels = stbi_load_from_memory(bytes, length, &width, &height, &channels, 0);
+        }
     }
     if (pixels == nullptr)
     {
@@ -238,14 +334,35 @@ void Texture::LoadImage(std::uint32_t filter, std::uint32_t wrap)
     FlipRows(pixels, width, height, channels);
     {
         GLContextScope scope(SOURCE);
+        if (scope.HasContext() && MaxTextureSide() == 0)
+        {
+            // The first upload: the side limit is known only now.
+            RememberMaxTextureSide();
+            if (const std::string problem = SizeProblem(static_cast<std::uint64_t>(width),
+                                                        static_cast<std::uint64_t>(height));
+                !problem.empty())
+            {
+                Debug::Diagnostic(SOURCE, "Image file " + _path + " (" + _name + ") " + problem + "; it is not loaded.");
+                stbi_image_free(pixels);
+                return;
+            }
+        }
         if (scope.HasContext())
         {
+            ClearGlErrors();
             glGenTextures(1, &_id);
             glBindTexture(GL_TEXTURE_2D, _id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(_internalFormat), width, height, 0, _dataFormat,
                          GL_UNSIGNED_BYTE, pixels);
             SetFilterWrapAndMipmaps(filter, wrap);
+            if (const GLenum error = TakeGlError(); error != GL_NO_ERROR)
+            {
+                Debug::Diagnostic(SOURCE, "OpenGL refused image file " + _path + " (error " +
+                                              std::to_string(error) + "); it is not loaded.");
+                glDeleteTextures(1, &_id);
+                _id = 0;
+            }
         }
     }
     stbi_image_free(pixels);

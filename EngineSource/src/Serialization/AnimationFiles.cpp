@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <initializer_list>
 #include <unordered_set>
 
 namespace Serializer
@@ -20,6 +21,7 @@ namespace Serializer
         using Detail::ReadDataFile;
         using Detail::DocumentForm;
         using Detail::MemberValue;
+        using Detail::ReadValue;
 
         const char* const ANY_STATE = "Any State";
 
@@ -90,7 +92,7 @@ namespace Serializer
             for (std::size_t i = 0; i < count; ++i)
             {
                 float timing = 0.0f;
-                reader.ReadFloat(&timing);
+                ReadValue(reader, &timing);
                 record.frameTimings.push_back(timing);
             }
             reader.EndArray();
@@ -147,10 +149,9 @@ namespace Serializer
             record.transitionDelays.assign(edges, 0.0f);
             record.clipStartTimes.assign(edges, 0.0f);
             for (std::size_t e = 0; e < edges; ++e)
-                reader.ReadFloat(&record.entryWaits[e])
-                    .ReadFloat(&record.exitTimes[e])
-                    .ReadFloat(&record.transitionDelays[e])
-                    .ReadFloat(&record.clipStartTimes[e]);
+                for (float* time : {&record.entryWaits[e], &record.exitTimes[e], &record.transitionDelays[e],
+                                    &record.clipStartTimes[e]})
+                    ReadValue(reader, time);
             reader.EndArray();
             file.Check("Edge Transition Timings");
 

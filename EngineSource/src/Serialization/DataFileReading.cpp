@@ -8,6 +8,24 @@ namespace Serializer::Detail
     namespace
     {
         const char* const SOURCE = "Serializer";
+
+        constexpr std::uint64_t MIB = 1024 * 1024;
+        // A clip, a sheet or a table of names is a few kilobytes when written by hand or by a
+        // tool; only scenes, tile maps and recordings grow with the level or the play time.
+        constexpr std::uint64_t MAX_SMALL_DATA_FILE_BYTES = 4 * MIB;
+        constexpr std::uint64_t MAX_TILE_MAP_FILE_BYTES = 64 * MIB;
+        constexpr std::uint64_t MAX_RECORDING_FILE_BYTES = 64 * MIB;
+
+        std::uint64_t MaxFileBytes(const std::string& kind)
+        {
+            if (kind == "scene")
+                return MAX_JSON_FILE_BYTES;
+            if (kind == "tile map")
+                return MAX_TILE_MAP_FILE_BYTES;
+            if (kind == "recording")
+                return MAX_RECORDING_FILE_BYTES;
+            return MAX_SMALL_DATA_FILE_BYTES;
+        }
     }
 
     std::string Quoted(const std::string& text)
@@ -28,7 +46,7 @@ namespace Serializer::Detail
         // with its own line (not a regular file, too large, a parse error). The shared form reads
         // and parses before it takes the serializer lock, so readers on several threads wait on
         // each other only while the shared document is in use.
-        const FileLoad load = LoadJsonFileTelling(_document, path);
+        const FileLoad load = LoadJsonFileTelling(_document, path, MaxFileBytes(kind));
         if (_form == DocumentForm::Shared)
         {
             _lock = LockShared();

@@ -5,6 +5,7 @@
 // tells where reading stopped.
 
 #include "Debug/Diagnostics.h"
+#include "Math/MathLib.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/Serializer.h"
 
@@ -23,7 +24,14 @@ namespace Serializer::Detail
     // One JsonReader step per value type, so that templates can read any of them.
     inline JsonReader& ReadValue(JsonReader& reader, int* out) { return reader.ReadInt(out); }
     inline JsonReader& ReadValue(JsonReader& reader, unsigned* out) { return reader.ReadUint(out); }
-    inline JsonReader& ReadValue(JsonReader& reader, float* out) { return reader.ReadFloat(out); }
+    // A number beyond the float range saturates, as the component readers do.
+    inline JsonReader& ReadValue(JsonReader& reader, float* out)
+    {
+        double value = 0.0;
+        if (!reader.ReadDouble(&value).Failed())
+            *out = MathLib::SaturatedFloat(value);
+        return reader;
+    }
     inline JsonReader& ReadValue(JsonReader& reader, double* out) { return reader.ReadDouble(out); }
     inline JsonReader& ReadValue(JsonReader& reader, bool* out) { return reader.ReadBool(out); }
     inline JsonReader& ReadValue(JsonReader& reader, std::string* out) { return reader.ReadString(out); }

@@ -25,7 +25,9 @@ void GameTagList::Load()
 {
     for (std::size_t slot = 0; slot < FIXED_TAG_COUNT; ++slot)
         _tags[slot] = FIXED_TAGS[slot];
-    const bool existed = Platform::FileExists(Platform::NormalizePath(Serializer::ResolveRootedPath(TAGS_FILE)));
+    // Anything at the path counts: a pipe or a folder there is refused by the read and must not
+    // be renamed over at exit.
+    const bool existed = Platform::PathExists(Serializer::ResolveRootedPath(TAGS_FILE));
     _canSaveOverFile = Serializer::ReadGameTagsFile(*this) || !existed;
     PublishToEditor();
 }

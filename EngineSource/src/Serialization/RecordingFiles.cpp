@@ -96,7 +96,7 @@ namespace Serializer
                 int code = 0;
                 int state = 0;
                 reader.ReadInt(&kind).ReadInt(&code).ReadInt(&state);
-                reader.ReadFloat(&recording.values[i]).ReadDouble(&recording.timeStamps[i]);
+                Detail::ReadValue(reader, &recording.values[i]).ReadDouble(&recording.timeStamps[i]);
                 // Taking only the low byte would turn a bad code into another valid one.
                 const int bytes[] = {kind, code, state};
                 const char* names[] = {"kind", "code", "state"};

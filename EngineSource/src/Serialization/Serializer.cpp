@@ -2,6 +2,7 @@
 
 #include "Debug/Assert.h"
 #include "Debug/Diagnostics.h"
+#include "Platform/FileSystem.h"
 #include "Serialization/SerializerDetail.h"
 
 #include <rapidjson/error/en.h>
@@ -23,9 +24,6 @@
 #include <system_error>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Serializer
 {
@@ -234,108 +232,28 @@ namespace Serializer
         g_writer = std::make_unique<JsonWriter>();
     }
 
-    namespace
-    {
-        // Closes a descriptor on every way out, an exception included.
-        struct FileDescriptor
-        {
-            explicit FileDescriptor(int fd) : fd(fd) {}
-            ~FileDescriptor()
-            {
-                if (fd >= 0)
-                    ::close(fd);
-            }
-            FileDescriptor(const FileDescriptor&) = delete;
-            FileDescriptor& operator=(const FileDescriptor&) = delete;
-            int fd;
-        };
-    }
-
     namespace Detail
     {
-        FileLoad ReadFileText(const std::string& path, std::string& text)
+        FileLoad ReadFileText(const std::string& path, std::string& text, std::uint64_t maxBytes)
         {
-            text.clear();
-            const std::string native = NativePath(path);
-            // Plain descriptors, not stdio streams: fopen and fclose take a process-wide lock on
-            // the list of open streams, which serialises the asset loader's workers. Opened before
-            // the checks, so the path is walked once: O_NONBLOCK keeps a pipe from blocking the
-            // open and the read, O_NOCTTY keeps a terminal from becoming the process's own.
-            const FileDescriptor file(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-            if (file.fd < 0)
+            const Platform::FileRead read = Platform::ReadWholeFile(path, maxBytes, text);
+            if (read == Platform::FileRead::Read)
+                return FileLoad::Read;
+            if (read == Platform::FileRead::NotFound)
                 return FileLoad::NotOpened; // a missing file is normal: the caller keeps its defaults
-            // A pipe or a device may never end: only regular files are read.
-            struct stat info;
-            if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-            {
-                Debug::Diagnostic(SOURCE, Quoted(path) + " is not a regular file; nothing was read.");
-                return FileLoad::Reported;
-            }
-            const auto tooLarge = [&] {
-                Debug::Diagnostic(SOURCE, Quoted(path) + " is larger than " +
-                                              std::to_string(MAX_JSON_FILE_BYTES / (1024 * 1024)) +
-                                              " MiB; nothing was read.");
-            };
-            const std::uint64_t size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-            if (size > MAX_JSON_FILE_BYTES)
-            {
-                tooLarge();
-                return FileLoad::Reported;
-            }
-
-            // One byte of room past the size seen: a read that leaves room is the end of the file
-            // (a regular file reads short only there); a file that grew meanwhile is read on up to
-            // the cap.
-            constexpr std::size_t CAP = static_cast<std::size_t>(MAX_JSON_FILE_BYTES);
-            text.resize(static_cast<std::size_t>(size) + 1);
-            std::size_t used = 0;
-            bool readFailed = false;
-            while (true)
-            {
-                if (used == text.size())
-                {
-                    if (used > CAP)
-                        break;
-                    text.resize(std::min(used * 2, CAP + 1));
-                }
-                const ssize_t got = ::read(file.fd, &text[used], text.size() - used);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0)
-                {
-                    readFailed = true;
-                    break;
-                }
-                if (got == 0)
-                    break;
-                used += static_cast<std::size_t>(got);
-                if (used < text.size())
-                    break;
-            }
-            text.resize(used);
-            if (readFailed)
-            {
-                text.clear();
-                Debug::Diagnostic(SOURCE, "Cannot read " + Quoted(path) + ".");
-                return FileLoad::Reported;
-            }
-            if (text.size() > CAP)
-            {
-                text.clear();
-                tooLarge();
-                return FileLoad::Reported;
-            }
-            return FileLoad::Read;
+            Debug::Diagnostic(SOURCE, Quoted(path) + " " + Platform::FileReadProblem(read, maxBytes) +
+                                          "; nothing was read.");
+            return FileLoad::Reported;
         }
 
-        FileLoad LoadJsonFileTelling(rapidjson::Document& document, const std::string& path)
+        FileLoad LoadJsonFileTelling(rapidjson::Document& document, const std::string& path, std::uint64_t maxBytes)
         {
             rapidjson::Document empty;
             document.Swap(empty);
             try
             {
                 std::string text;
-                const FileLoad read = ReadFileText(path, text);
+                const FileLoad read = ReadFileText(path, text, maxBytes);
                 if (read != FileLoad::Read)
                     return read;
 
@@ -431,6 +349,16 @@ namespace Serializer
             Debug::Diagnostic(SOURCE, "Cannot write " + Quoted(path) + ": " + reason + "; any old file is kept.");
             return false;
         };
+
+        // A pipe, a device or a folder where the file should be is someone else's: renaming over
+        // it would remove it.
+        std::error_code statusError;
+        const fs::file_status status = fs::status(target, statusError);
+        if (fs::exists(status) && !fs::is_regular_file(status))
+        {
+            Debug::Diagnostic(SOURCE, "Cannot write " + Quoted(path) + ": it is not a regular file; it is left as it is.");
+            return false;
+        }
 
         std::FILE* file = std::fopen(temporary.c_str(), "w");
         if (file == nullptr)

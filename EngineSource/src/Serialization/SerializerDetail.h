@@ -3,7 +3,10 @@
 
 #include <rapidjson/document.h>
 
+#include "Serialization/Serializer.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Serializer::Detail
@@ -25,8 +28,10 @@ namespace Serializer::Detail
         NotOpened,
         Reported,
     };
-    // Serializer::ReadJsonFileText, telling its two failures apart.
-    FileLoad ReadFileText(const std::string& path, std::string& text);
+    // Serializer::ReadJsonFileText, telling its two failures apart; maxBytes is the cap of the
+    // file's kind.
+    FileLoad ReadFileText(const std::string& path, std::string& text, std::uint64_t maxBytes = MAX_JSON_FILE_BYTES);
     // Serializer::LoadJsonFile, telling its two failures apart.
-    FileLoad LoadJsonFileTelling(rapidjson::Document& document, const std::string& path);
+    FileLoad LoadJsonFileTelling(rapidjson::Document& document, const std::string& path,
+                                 std::uint64_t maxBytes = MAX_JSON_FILE_BYTES);
 }

@@ -14,6 +14,7 @@ namespace Serializer
         using Detail::DataFileRead;
         using Detail::ReadDataFile;
         using Detail::MemberValue;
+        using Detail::ReadValue;
 
         void WriteKeyValue(JsonWriter& writer, const TimelineKeyValue* value)
         {
@@ -88,7 +89,7 @@ namespace Serializer
 
             reader.Member("Timeline Timing").StartArray();
             for (float& timing : record.frameTimings)
-                reader.ReadFloat(&timing);
+                ReadValue(reader, &timing);
             reader.EndArray();
             file.Check("Timeline Timing");
 

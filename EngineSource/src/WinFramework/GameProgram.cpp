@@ -43,7 +43,7 @@ namespace
         std::error_code error;
         if (!root.empty() && std::filesystem::is_directory(root, error))
             return true;
-        Debug::Diagnostic(SOURCE, "No asset folder at \"" + probe.GetRootPath() +
+        Debug::Diagnostic(SOURCE, "No asset folder at \"" + Debug::Printable(probe.GetRootPath()) +
                                       "\" (from \"" + ResourceFileinfoManager::CONTENT_SOURCE_FILE +
                                       "\" or the default): there is nothing to run.");
         return false;

@@ -2,6 +2,7 @@
 
 #include "Architecture/ECS/Component.h"
 #include "Debug/Diagnostics.h"
+#include "Math/MathLib.h"
 #include "Serialization/Serializer.h"
 
 #include <rapidjson/pointer.h>
@@ -114,10 +115,7 @@ namespace ComponentJson
 
     float SaturatedFloat(double number)
     {
-        constexpr double MAX_FLOAT = std::numeric_limits<float>::max();
-        return number > MAX_FLOAT ? std::numeric_limits<float>::max()
-               : number < -MAX_FLOAT ? -std::numeric_limits<float>::max()
-                                     : static_cast<float>(number);
+        return MathLib::SaturatedFloat(number);
     }
 
     bool ReadFloat(const std::string& prefix, const char* key, float& out)

@@ -121,8 +121,11 @@ void cCollider::UpdateFromBody(const cRigidBody& body)
         else
         {
             faceNormals[i] = MathLib::Vector3D();
-            ReportOnce(*this, REPORTED_ZERO_EDGE, "a polygon edge has zero length (a collider of zero width or "
-                                                  "height); it gets a zero normal");
+            // An edge of infinite or NaN vertices is no zero-length edge: such a body is reported
+            // and held by the physics step.
+            if (std::isfinite(e.x) && std::isfinite(e.y))
+                ReportOnce(*this, REPORTED_ZERO_EDGE, "a polygon edge has zero length (a collider of zero width or "
+                                                      "height); it gets a zero normal");
         }
     }
     radius = Extents.x <= Extents.y ? Extents.x : Extents.y;

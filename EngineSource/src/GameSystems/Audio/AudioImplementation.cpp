@@ -26,6 +26,9 @@ namespace
         {
         case SoundResult::FILE_NOT_FOUND: return "the file does not exist";
         case SoundResult::BAD_FILE: return "the file is unreadable, truncated or holds no sound";
+        case SoundResult::FILE_NOT_REGULAR: return "the path is not a regular file";
+        case SoundResult::FILE_TOO_LARGE:
+            return "the file is larger than 256 MiB or decodes to more than ten minutes of stereo at 48 kHz";
         case SoundResult::NOT_INITIALISED: return "the sound system is not running";
         default: return "the sound could not be created";
         }

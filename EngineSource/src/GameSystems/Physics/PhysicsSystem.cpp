@@ -62,6 +62,7 @@ void PhysicsSystem::OnEntityRemoved(Entity entity)
     colliderMap[entity] = nullptr;
     bodyMap[entity] = nullptr;
     transformMap[entity] = nullptr;
+    _bodyGuard.Forget(entity);
     if (_world == nullptr)
         return;
     // Through the storage: a component replaced by a copy since the step is another object.
@@ -151,6 +152,9 @@ void PhysicsSystem::Update()
                 body.AddForce(Physics::GRAVITY * body.massData.mass * body.GravityScale);
             body.IntegrateVelocity(dt);
         }
+    // A body out of range takes no part in the step, so that its values cannot reach the others.
+    gathered.erase(std::remove_if(gathered.begin(), gathered.end(), [this](Entity e) { return !AdmitBody(e); }),
+                   gathered.end());
     for (Entity e : gathered)
     {
         cCollider& collider = *colliderMap[e];
@@ -178,7 +182,8 @@ void PhysicsSystem::Update()
 
     for (Entity e : gathered)
     {
-        const cRigidBody& body = *bodyMap[e];
+        cRigidBody& body = *bodyMap[e];
+        _bodyGuard.Settle(e, body);
         cTransform& transform = *transformMap[e];
         const bool changed =
             MathLib::Vector3DSquareDistance(body.Position(), transform.GetGlobalPosition()) > FLT_EPSILON ||
@@ -191,6 +196,18 @@ void PhysicsSystem::Update()
     }
     // A component replaced by a copy before the next step frees the one pointed at.
     ForgetComponents();
+}
+
+bool PhysicsSystem::AdmitBody(Entity e)
+{
+    if (_bodyGuard.Admit(e, *bodyMap[e]))
+        return true;
+    // Held: out of this step entirely, its own contacts of earlier steps dropped.
+    colliderMap[e]->ResetContacts();
+    colliderMap[e] = nullptr;
+    bodyMap[e] = nullptr;
+    transformMap[e] = nullptr;
+    return false;
 }
 
 void PhysicsSystem::Solve(float dt)

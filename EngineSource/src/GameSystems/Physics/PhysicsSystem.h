@@ -6,6 +6,7 @@
 
 #include "Architecture/ECS/System.h"
 #include "GameSystems/Physics/AABBTree.h"
+#include "GameSystems/Physics/BodyStateGuard.h"
 #include "GameSystems/Physics/Collision.h"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ private:
     // Marks both colliders and fills their contact maps from a hit.
     void RecordContactMaps(const CollisionContact& contact);
     bool Resolvable(const cCollider& a, const cCollider& b, const cRigidBody& bodyA, const cRigidBody& bodyB) const;
+    // Whether a gathered body takes part in the step; a held one is taken out of the maps.
+    bool AdmitBody(Entity e);
 
     // Nulls the maps' entries of the gathered entities.
     void ForgetComponents();
@@ -76,5 +79,6 @@ private:
     std::vector<std::uint32_t> _solverIndex; // entity id -> index in _solverBodies
     std::vector<std::pair<std::uint32_t, std::uint32_t>> _contactBodies; // per contact
     std::vector<Collision::ContactConstants> _contactConstants; // per contact
+    BodyStateGuard _bodyGuard;
 
 };

@@ -6,6 +6,7 @@
 #include "EditorHub/EditorEvents.h"
 #include "Platform/FileSystem.h"
 #include "Serialization/Serializer.h"
+#include "Serialization/SerializerDetail.h"
 
 #include <exception>
 #include <optional>
@@ -40,12 +41,17 @@ GameScene::GameScene(const SceneJsonText& text, const std::string& name)
 GameScene::GameScene(const std::string& path)
     : _isInitalised(true), _sourceKind(SceneSourceKind::File), _name(PLACEHOLDER_NAME), _filePath(path)
 {
-    auto lock = Serializer::LockShared();
-    Serializer::ResetDocument();
-    rapidjson::Document& document = *Serializer::GetDocument();
-    Serializer::LoadJsonFile(document, path);
-    std::size_t count = 0;
-    Serializer::ReadWorldHeader(document, _name, count);
+    // Only the header's name is wanted here. A file that does not load is reported once, when the
+    // scene is asked for, not here as well.
+    std::string text;
+    rapidjson::Document document;
+    std::string error;
+    if (Platform::ReadWholeFile(path, Serializer::MAX_JSON_FILE_BYTES, text) == Platform::FileRead::Read &&
+        Serializer::Detail::ParseStrict(document, text.data(), text.size(), error))
+    {
+        std::size_t count = 0;
+        Serializer::ReadWorldHeader(document, _name, count);
+    }
 }
 
 GameScene::GameScene(const std::string& path, const std::string& name)

@@ -4,7 +4,6 @@
 #include "Platform/FileSystem.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -14,6 +13,8 @@ namespace SceneAssetPaths
     {
         const char* const DEFAULT_ROOT = "../Assets/";
         const char* const CONTENT_SOURCE_FILE = "../ContentSource.txt";
+        // Holds one path; anything longer is not that file.
+        constexpr std::uint64_t MAX_CONTENT_SOURCE_BYTES = 64 * 1024;
         const char* const SCENE_EXTENSION = ".scene";
         const char* const SCENE_FOLDER = "Scene\\";
 
@@ -23,20 +24,35 @@ namespace SceneAssetPaths
 
         std::string ReadRoot()
         {
-            std::ifstream source(CONTENT_SOURCE_FILE);
-            if (!source)
-                return DEFAULT_ROOT;
-            std::string line;
-            std::getline(source, line);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            return line;
+            std::string root = DEFAULT_ROOT;
+            ReadContentSource(root);
+            return root;
         }
 
         bool EndsWith(const std::string& text, const std::string& end)
         {
             return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
         }
+    }
+
+    bool ReadContentSource(std::string& root)
+    {
+        std::string text;
+        const Platform::FileRead read = Platform::ReadWholeFile(CONTENT_SOURCE_FILE, MAX_CONTENT_SOURCE_BYTES, text);
+        if (read == Platform::FileRead::NotFound)
+            return false;
+        if (read != Platform::FileRead::Read)
+        {
+            Debug::Diagnostic("SceneAssetPaths", std::string("\"") + CONTENT_SOURCE_FILE + "\" " +
+                                                     Platform::FileReadProblem(read, MAX_CONTENT_SOURCE_BYTES) +
+                                                     "; the default asset root is used.");
+            return false;
+        }
+        std::string line = text.substr(0, text.find('\n'));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        root = std::move(line);
+        return true;
     }
 
     std::string GetRootPath()

@@ -8,6 +8,10 @@
 
 namespace SceneAssetPaths
 {
+    // The first line of "../ContentSource.txt" (a trailing carriage return dropped) into root.
+    // False, root unchanged, when the file is not there, or is refused with one line: not a
+    // regular file, or larger than a path list can be.
+    bool ReadContentSource(std::string& root);
     // The asset root as a plain prefix (it ends with a separator).
     std::string GetRootPath();
     // Replaces the root (tests and tools run on their own copy of the content).

@@ -3,11 +3,14 @@
 #include "Debug/Diagnostics.h"
 #include "Platform/FileSystem.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace
 {
+    const char* const SOURCE = "DialogueResourceManager";
+    // A dialogue is what a person reads line by line: the size cap of the small data files and a
+    // bound on lines keep a runaway file from filling memory with line records.
+    constexpr std::uint64_t MAX_DIALOGUE_FILE_BYTES = 4 * 1024 * 1024;
+    constexpr std::size_t MAX_DIALOGUE_LINES = 65536;
+
     DialogueResourceManager* g_instance = nullptr;
 }
 
@@ -24,16 +27,29 @@ DialogueResourceManager* DialogueResourceManager::Get()
 void DialogueResourceManager::ReadDialogFile(const std::string& path, DialogueLines& lines)
 {
     lines.clear();
-    std::ifstream file(Platform::NormalizePath(path), std::ios::binary);
-    if (!file)
+    std::string text;
+    const Platform::FileRead read = Platform::ReadWholeFile(path, MAX_DIALOGUE_FILE_BYTES, text);
+    if (read == Platform::FileRead::NotFound)
     {
-        Debug::Diagnostic("DialogueResourceManager", "Dialog file does not exist! File given: " + path);
+        Debug::Diagnostic(SOURCE, "Dialog file does not exist! File given: " + path);
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (read != Platform::FileRead::Read)
+    {
+        Debug::Diagnostic(SOURCE, "Dialog file " + path + " " + Platform::FileReadProblem(read, MAX_DIALOGUE_FILE_BYTES) +
+                                      "; it has no lines.");
+        return;
+    }
     std::size_t start = 0;
     for (;;)
     {
+        if (lines.size() == MAX_DIALOGUE_LINES)
+        {
+            lines.clear();
+            Debug::Diagnostic(SOURCE, "Dialog file " + path + " has more than " +
+                                          std::to_string(MAX_DIALOGUE_LINES) + " lines; it has no lines.");
+            return;
+        }
         const std::size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (end != std::string::npos && !line.empty() && line.back() == '\r')

@@ -35,7 +35,8 @@ public:
     std::uint64_t GetMemoryUsage() override;
 
     // Replaces lines with the file's; reports "Dialog file does not exist! File given: " + path
-    // and leaves lines empty when the file cannot be opened.
+    // and leaves lines empty when the file cannot be opened; a file that is not a regular file,
+    // above 4 MiB or of more than 65,536 lines is reported and gives no lines.
     static void ReadDialogFile(const std::string& path, DialogueLines& lines);
 
     const DialogueLines* GetDialogue(const std::string& name) const;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <dirent.h>
@@ -124,14 +123,7 @@ namespace
 
 ResourceFileinfoManager::ResourceFileinfoManager(const std::string& defaultRoot) : _root(defaultRoot)
 {
-    std::ifstream source(CONTENT_SOURCE_FILE, std::ios::binary);
-    if (!source)
-        return;
-    std::string line;
-    std::getline(source, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    _root = line;
+    SceneAssetPaths::ReadContentSource(_root);
 }
 
 void ResourceFileinfoManager::SetInstance(ResourceFileinfoManager* instance)

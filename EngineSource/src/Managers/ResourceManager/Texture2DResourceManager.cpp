@@ -6,6 +6,7 @@
 #include "Managers/ResourceManager/ResourceTables.h"
 #include "Platform/FileSystem.h"
 #include "Renderer/GLContextScope.h"
+#include "WinFramework/FrameTimer.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +17,10 @@ namespace
     const char* const SOURCE = "Texture2DResourceManager";
     const char* const MASK_PREFIX = "Mask_";
     constexpr std::size_t MIN_NAME_LENGTH = 3;
+    // A name from a scene may be any length; the line shows this much of it.
+    constexpr std::size_t MAX_PRINTED_NAME = 200;
+    constexpr unsigned NOT_FOUND_BURST = 16;
+    constexpr double NOT_FOUND_INTERVAL_SECONDS = 5.0;
     // Tried in this order in place of a requested name's extension.
     const char* const FALLBACK_EXTENSIONS[] = {".png", ".DDS", ".jpg"};
 
@@ -142,6 +147,30 @@ Texture* Texture2DResourceManager::FindLocked(const std::string& name)
     return found == _textures.end() ? nullptr : &found->second;
 }
 
+void Texture2DResourceManager::ReportNotFound(const std::string& name)
+{
+    std::string line = "Resource Not Found: " + Debug::Printable(name.substr(0, MAX_PRINTED_NAME));
+    if (name.size() > MAX_PRINTED_NAME)
+        line += "... (" + std::to_string(name.size()) + " characters)";
+    {
+        // Look-ups run every frame: a scene of many missing textures must not flood the output.
+        std::lock_guard<std::mutex> lock(_notFoundMutex);
+        const double now = FrameTimer::GetTimeSinceStartDouble();
+        if (_notFoundBurst < NOT_FOUND_BURST)
+            ++_notFoundBurst;
+        else if (now - _notFoundLastLine < NOT_FOUND_INTERVAL_SECONDS)
+        {
+            ++_notFoundSkipped;
+            return;
+        }
+        _notFoundLastLine = now;
+        if (_notFoundSkipped != 0)
+            line += " (" + std::to_string(_notFoundSkipped) + " more look-ups failed since the last line)";
+        _notFoundSkipped = 0;
+    }
+    Debug::WriteLine(line);
+}
+
 Texture* Texture2DResourceManager::GetTexture(const std::string& name)
 {
     if (name.size() < MIN_NAME_LENGTH)
@@ -187,7 +216,7 @@ Texture* Texture2DResourceManager::GetTexture(const std::string& name)
     }
     if (texture == nullptr)
     {
-        Debug::WriteLine("Resource Not Found: " + name);
+        ReportNotFound(name);
         return nullptr;
     }
     if (_loadMode == LOAD_MODE_RECORD && AssetsLoaded())

@@ -86,6 +86,9 @@ public:
 private:
     Texture* FindLocked(const std::string& name);
     void ForgetCacheLocked();
+    // The "Resource Not Found" line: the name cut to its first 200 characters; after a burst of
+    // 16 lines, one every 5 seconds with the count of those left out.
+    void ReportNotFound(const std::string& name);
 
     mutable std::mutex _tableMutex;
     std::unordered_map<std::string, Texture> _textures;
@@ -105,6 +108,11 @@ private:
     std::uint64_t _threadCount = 1;
     std::uint64_t _share = 0;
     std::uint64_t _reducedCount = 0;
+
+    std::mutex _notFoundMutex; // the not-found line's limit below
+    unsigned _notFoundBurst = 0;
+    double _notFoundLastLine = 0.0; // seconds since start
+    std::uint64_t _notFoundSkipped = 0;
 };
 
 // The program entry's calls around each scene's reset and initialisation (scene paths relative

@@ -1,6 +1,7 @@
 #pragma once
-// The program's fonts: a registry from font names to font files and the fonts loaded so far,
-// each with its own glyph atlas. Registered with the memory manager as "Font Manager".
+// The program's fonts: a registry from font names to font files and the fonts loaded so far;
+// the fonts of one file share its face and glyph atlas. Registered with the memory manager as
+// "Font Manager".
 
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class Font;
+class FontFile;
 
 class FontManager
 {
@@ -23,7 +25,8 @@ public:
     // Takes ownership of an already created font.
     void AddFont(Font* font);
     // The loaded font of that name and pixel size, created from the registry on first request;
-    // null (with a diagnostic) for an unregistered name.
+    // null (with a diagnostic) for an unregistered name. A size outside Font::MIN_SIZE to
+    // Font::MAX_SIZE is refused with one line, and the default size (40) is used.
     Font* GetFont(const std::string& name, unsigned size);
     // The first loaded font, or null.
     Font* GetDefaultFont();
@@ -34,5 +37,6 @@ public:
 private:
     std::vector<std::unique_ptr<Font>> _fonts;
     std::map<std::string, std::string> _registry;
+    std::map<std::string, std::shared_ptr<FontFile>> _files; // by path
     std::mutex _mutex;
 };
