@@ -136,8 +136,14 @@ namespace
                                 c.SetLocalRotation(0.5f);
                                 c.SetLocalScale(Vector3D(2, 3, 0));
                             }),
-            Row<cRectTransform>(COMPONENT_RECTTRANSFORM, "cRectTransform", S::StillOpen,
-                                [](cRectTransform& c, Entity) { c.Position = Vector3D(3, 4, 0); }),
+            Row<cRectTransform>(COMPONENT_RECTTRANSFORM, "cRectTransform", S::Fields,
+                                [](cRectTransform& c, Entity) {
+                                    c.Position = Vector3D(3, 4, 0);
+                                    c.Scale = Vector3D(2, 0.5f, 1);
+                                    c.Pivot = Vector3D(0.25f, 0.75f, 0);
+                                    c.Anchor = Vector3D(0.1f, 0.9f, 0.5f);
+                                    c.Rotation = 0.3f;
+                                }),
             Row<cSprite>(COMPONENT_SPRITE, "cSprite", S::Fields,
                         [](cSprite& c, Entity) {
                             c.layer = 3;
@@ -195,7 +201,29 @@ namespace
             Gameplay<cCritterAI>(COMPONENT_CRITTERAI, "cCritterAI"),
             Gameplay<cPlayerAttribute>(COMPONENT_PLAYERATTRIBUTE, "cPlayerAttribute"),
             Gameplay<cStamina>(COMPONENT_STAMINA, "cStamina"),
-            Row<cUiLogic>(COMPONENT_UILOGIC, "cUiLogic", S::StillOpen, [](cUiLogic& c, Entity) { c.DelayTime = 1.5f; }),
+            Row<cUiLogic>(COMPONENT_UILOGIC, "cUiLogic", S::Fields,
+                          [](cUiLogic& c, Entity) {
+                              c.DelayTime = 1.5f;
+                              c.AnimateTime = 2.5f;
+                              c.DelayTime2 = 0.25f;
+                              c.AnimateTime2 = 0.75f;
+                              c.RegenTime = 3.0f;
+                              c.ActivateFlag = c.ResetFlag = c.ActivateFlag2 = c.ResetFlag2 = c.LevelUpFlag = true;
+                              c.OriginalPosition = Vector3D(1, 2, 3);
+                              c.NewPosition = Vector3D(4, 5, 6);
+                              c.OriginalScale = Vector3D(0.5f, 0.5f, 1);
+                              c.NewScale = Vector3D(2, 2, 1);
+                              c.OriginalColor = MathLib::Vector4D(0.1f, 0.2f, 0.3f, 0.4f);
+                              c.NewColor = MathLib::Vector4D(0.5f, 0.6f, 0.7f, 0.8f);
+                              c.OriginalAnchor = Vector3D(0.1f, 0.2f, 0);
+                              c.NewAnchor = Vector3D(0.8f, 0.9f, 0);
+                              c.OriginalPosition2 = Vector3D(7, 8, 9);
+                              c.NewPosition2 = Vector3D(-1, -2, -3);
+                              c.OriginalScale2 = Vector3D(3, 3, 0);
+                              c.NewScale2 = Vector3D(4, 4, 0);
+                              c.OriginalColor2 = MathLib::Vector4D(0.9f, 0.8f, 0.7f, 0.6f);
+                              c.NewColor2 = MathLib::Vector4D(0.0f, 0.25f, 0.5f, 0.75f);
+                          }),
             Gameplay<cBouncyAttribute>(COMPONENT_BOUNCYATTRIBUTE, "cBouncyAttribute"),
             Gameplay<cCrumblingAttribute>(COMPONENT_CRUMBLINGATTRIBUTE, "cCrumblingAttribute"),
             Row<cPointLight>(COMPONENT_POINTLIGHT, "cPointLight", S::Fields, [](cPointLight& c, Entity) { c.SetRadius(5.0f); }),

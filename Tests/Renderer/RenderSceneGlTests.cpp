@@ -19,16 +19,14 @@
 
 #include "Support/FakeClock.h"
 #include "Support/GameWindowFixture.h"
+#include "Support/GoldenImage.h"
 #include "Support/HeadlessCore.h"
 #include "Support/ImageFixtures.h"
 #include "Support/TempDir.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -40,7 +38,6 @@ using TestSupport::Rgba;
 namespace
 {
     const char* const FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    constexpr int GRID = 8; // the golden image samples every 8th screen pixel
     const std::string GOLDEN = std::string(TESTS_SOURCE_DIR) + "Renderer/Golden/FixtureScene.png";
 
     // One scene entity: its components' ids and JSON bodies.
@@ -235,23 +232,6 @@ namespace
         FontManager _fonts;
         std::unique_ptr<TestSupport::HeadlessCore> _ecs;
     };
-
-    // Samples of the frame on the golden grid, RGBA, rows from the top.
-    std::vector<std::uint8_t> SampleFrame(int width, int height, int& gw, int& gh)
-    {
-        std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-        gw = width / GRID;
-        gh = height / GRID;
-        std::vector<std::uint8_t> grid(static_cast<std::size_t>(gw) * gh * 4);
-        for (int y = 0; y < gh; ++y)
-            for (int x = 0; x < gw; ++x)
-                for (int c = 0; c < 4; ++c)
-                    grid[(static_cast<std::size_t>(gh - 1 - y) * gw + x) * 4 + c] =
-                        frame[(static_cast<std::size_t>(y * GRID) * width + x * GRID) * 4 + c];
-        return grid;
-    }
 }
 
 TEST_F(RenderSceneGlTest, FixtureSceneMatchesProbesAndTheGoldenImage)
@@ -290,35 +270,10 @@ TEST_F(RenderSceneGlTest, FixtureSceneMatchesProbesAndTheGoldenImage)
     EXPECT_TRUE(At(-256.0f, -51.2f, background, 3)) << "a sprite whose texture is missing is not drawn";
     EXPECT_TRUE(At(512.0f, -256.0f, Rgba{40, 220, 220, 255}, 4, true)) << "the UI sprite, not lit";
 
-    int gw = 0, gh = 0;
-    const std::vector<std::uint8_t> got = SampleFrame(_settings.screenWidth, _settings.screenHeight, gw, gh);
-    const char* update = std::getenv("BREVITANE_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1")
-    {
-        ASSERT_TRUE(stbi_write_png(GOLDEN.c_str(), gw, gh, 4, got.data(), gw * 4));
-        GTEST_SKIP() << "golden image written to " << GOLDEN;
-    }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* golden = stbi_load(GOLDEN.c_str(), &w, &h, &channels, 4);
-    ASSERT_NE(golden, nullptr) << "no golden image at " << GOLDEN;
-    std::vector<std::uint8_t> expected(golden, golden + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(golden);
-    ASSERT_EQ(w, gw);
-    ASSERT_EQ(h, gh);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < got.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(got[i + c]) - int(expected[i + c])) > 12)
-            {
-                ++differing;
-                break;
-            }
+    bool written = false;
     // Glyph edges may round differently between drivers; everything else must match.
-    if (differing > got.size() / 4 / 200)
-    {
-        const std::string saved = TestSupport::SaveReadBuffer("RenderSceneGlTest_FixtureScene", _settings.screenWidth,
-                                                              _settings.screenHeight);
-        ADD_FAILURE() << differing << " of " << got.size() / 4 << " samples differ from the golden image; frame saved to "
-                      << saved;
-    }
+    EXPECT_TRUE(TestSupport::MatchesGolden(GOLDEN, "RenderSceneGlTest_FixtureScene", _settings.screenWidth,
+                                           _settings.screenHeight, written));
+    if (written)
+        GTEST_SKIP() << "golden image written to " << GOLDEN;
 }

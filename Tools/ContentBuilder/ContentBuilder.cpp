@@ -1,18 +1,13 @@
 // Builds the assembled sample content: copies the hand-written files, copies the fonts under
 // the names the game loads, generates every texture and the window icon deterministically, and
-// builds the sample scenes through the engine's own ECS and scene writer, so the files always
-// match what the game reads.
+// builds the sample scenes from their descriptions (Assets/Content) through the engine's own
+// ECS, component readers and scene writer, so the files always match what the game reads.
 //
 // Usage: ContentBuilder <hand-written Assets folder> <font folder> <output Assets folder>
 
 #include "Architecture/ECS/Core.h"
 #include "Architecture/ECS/EventHandlerMap.h"
 #include "EditorHub/EditorHub.h"
-#include "GameComponents/Core/cTransform.h"
-#include "GameComponents/Graphics/cCamera.h"
-#include "GameComponents/Graphics/cGlobalLight.h"
-#include "GameComponents/Graphics/cLabel.h"
-#include "GameComponents/Graphics/cSprite.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Platform/FileSystem.h"
 #include "Serialization/AnimationFiles.h"
@@ -20,11 +15,12 @@
 #include "Serialization/SpriteFiles.h"
 #include "Serialization/TextureTableFile.h"
 #include "Tools/ContentBuilder/ContentImages.h"
+#include "Tools/ContentDescription/ContentDescription.h"
 #include "WinFramework/FrameTimer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +29,8 @@ namespace fs = std::filesystem;
 namespace
 {
     const char* const SOURCE = "ContentBuilder";
+    // The scene descriptions and their templates, read here and not copied into the tree.
+    const char* const CONTENT_FOLDER = "Content";
 
     struct FontCopy
     {
@@ -91,14 +89,6 @@ namespace
         return ok;
     }
 
-    TextureInfo Texture(const std::string& name)
-    {
-        for (const TextureInfo& info : g_textures)
-            if (info.name == name)
-                return info;
-        return {name, 0, 0};
-    }
-
     bool WriteSheets()
     {
         // Frames 1..n of a horizontal strip.
@@ -132,72 +122,9 @@ namespace
         return ok || Fail("Cannot write the sprite sheets, clips or texture table");
     }
 
-    // ---- Scenes, built in world 0 and written with the engine's scene writer ----
+    // ---- Scenes, read from their descriptions into world 0 and written with the engine's scene writer ----
 
-    Entity MakeEntity(Core& core, const std::string& name, MathLib::Vector3D position, MathLib::Vector3D scale)
-    {
-        const Entity entity = core.CreateEntity(name, false);
-        auto transform = std::make_unique<cTransform>();
-        transform->SetLocalPosition(position);
-        transform->SetLocalScale(scale);
-        core.AddComponent<cTransform>(entity, std::move(transform));
-        return entity;
-    }
-
-    void AddCamera(Core& core, MathLib::Vector4D background)
-    {
-        const Entity entity = MakeEntity(core, "Game Camera Entity", {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f});
-        auto camera = std::make_unique<cCamera>();
-        camera->backgroundColor = background;
-        core.AddComponent<cCamera>(entity, std::move(camera));
-        // Full white light: the sample scenes show their textures' own colours. The light map
-        // starts from the fog colour times half the intensity, so a fog of 2 leaves it white.
-        const Entity light = MakeEntity(core, "Global Light", {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f});
-        auto global = std::make_unique<cGlobalLight>();
-        global->AmbienceColor = MathLib::Vector4D(1.0f, 1.0f, 1.0f, 1.0f);
-        global->AmbienceIntensity = 1.0f;
-        global->FogColor = MathLib::Vector4D(2.0f, 2.0f, 2.0f, 1.0f);
-        core.AddComponent<cGlobalLight>(light, std::move(global));
-    }
-
-    // position in world units (256 pixels each); the sprite shows the texture at its own size
-    // times scale.
-    void AddSprite(Core& core, const std::string& name, const std::string& texture, MathLib::Vector3D position,
-                   float scale, int layer, const std::string& sheet = " ")
-    {
-        const Entity entity = MakeEntity(core, name, position, {scale, scale, 0.0f});
-        auto sprite = std::make_unique<cSprite>();
-        const TextureInfo info = Texture(texture);
-        sprite->TextureName = texture;
-        sprite->SpriteMetaName = sheet;
-        sprite->Dimension = MathLib::Vector2D(static_cast<float>(info.width), static_cast<float>(info.height));
-        sprite->size = sprite->Dimension;
-        sprite->layer = layer;
-        core.AddComponent<cSprite>(entity, std::move(sprite));
-    }
-
-    void AddLabel(Core& core, const std::string& name, const std::string& text, MathLib::Vector3D position,
-                  const std::string& font, std::uint32_t size, MathLib::Vector4D colour, TextAlignment alignment)
-    {
-        const Entity entity = MakeEntity(core, name, position, {1.0f, 1.0f, 0.0f});
-        auto label = std::make_unique<cLabel>();
-        label->Text = text;
-        label->FontName = font;
-        label->FontSize = size;
-        label->FontColor = colour;
-        label->Alignment = alignment;
-        core.AddComponent<cLabel>(entity, std::move(label));
-    }
-
-    bool SaveScene(Core& core, const fs::path& out, const std::string& fileName, const std::string& worldName)
-    {
-        core.SetWorldName(worldName, WORLD_NAME_NO_NUMBER);
-        const bool saved = core.SaveScene((out / "Scene" / fileName).string());
-        core.DestroyAllEntities();
-        return saved || Fail("Cannot write the scene " + fileName);
-    }
-
-    bool BuildScenes(const fs::path& out)
+    bool BuildScenes(const fs::path& descriptions, const fs::path& out)
     {
         FrameTimer::Init();
         EditorHub hub;
@@ -208,35 +135,42 @@ namespace
         Core::Provide(&core);
         core.Init();
 
+        ContentDescription::Options options;
+        options.templateFolder = descriptions / "Templates";
+        options.findImage = [](const std::string& name, int& width, int& height) {
+            for (const TextureInfo& info : g_textures)
+                if (info.name == name)
+                {
+                    width = info.width;
+                    height = info.height;
+                    return true;
+                }
+            return false;
+        };
+
+        // Sorted, so that two builds do the same work in the same order.
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(descriptions, error))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+
         bool ok = true;
-        // Splash: the studio logo over a deep blue, the sound credit and the game's name.
-        AddCamera(core, SPLASH_BACKGROUND);
-        AddSprite(core, "Studio Logo", "CorvaneLogo.DDS", {0.0f, 0.35f, 1.0f}, 1.0f, 1);
-        AddSprite(core, "Sound Credit", "MadeWithFMOD.DDS", {0.0f, -0.9f, 1.0f}, 1.0f, 1);
-        AddLabel(core, "Game Title", "Brevitane", {0.0f, -0.35f, 1.0f}, "Gaegu-Bold.ttf", 48, {1.0f, 1.0f, 1.0f, 1.0f},
-                 CENTER);
-        ok &= SaveScene(core, out, "Splash_Screen.scene", "Splash Screen");
-
-        // Loading screen: the running figure and a caption.
-        AddCamera(core, LOADING_BACKGROUND);
-        AddSprite(core, "Running Zuz", "SS_Zuz_Run-WHITE2.DDS", {2.0f, -0.9f, 1.0f}, 1.0f, 1, "SS_Zuz_Run-WHITE2.sprite");
-        AddLabel(core, "Loading Text", "Loading", {1.2f, -1.0f, 1.0f}, "Ruda-Bold.ttf", 40, {1.0f, 1.0f, 1.0f, 1.0f},
-                 RIGHT);
-        ok &= SaveScene(core, out, "LoadingScreenScene.scene", "Loading Screen");
-
-        // Main menu: background, title and the four entries.
-        AddCamera(core, MENU_BACKGROUND);
-        AddSprite(core, "Menu Background", "UI_MainMenu_Background.DDS", {0.0f, 0.0f, 1.0f}, 4.0f, 0);
-        AddSprite(core, "Title Logo", "UI_KVRLogo_1.DDS", {0.0f, 0.85f, 1.0f}, 1.0f, 2);
-        const char* entries[] = {"Start", "Options", "Credits", "Quit"};
-        for (int i = 0; i < 4; ++i)
+        World& world = *core.GetWorld(0);
+        for (const fs::path& file : files)
         {
-            const float y = 0.1f - 0.35f * static_cast<float>(i);
-            AddSprite(core, std::string(entries[i]) + " Button", "UI_MainMenu_Button.DDS", {0.0f, y, 1.0f}, 1.0f, 1);
-            AddLabel(core, std::string(entries[i]) + " Text", entries[i], {0.0f, y - 0.05f, 1.0f}, "Ruda-Bold.ttf", 36,
-                     {0.1f, 0.1f, 0.15f, 1.0f}, CENTER);
+            const ContentDescription::Result scene = ContentDescription::ReadFile(world, file, options);
+            if (!scene.ok)
+                ok = false;
+            else if (scene.sceneFile.empty() || scene.sceneFile.find('/') != std::string::npos ||
+                     scene.sceneFile.find("..") != std::string::npos)
+                ok = Fail(file.string() + ": \"Scene\" must be a plain file name");
+            else
+                ok &= ContentDescription::WriteScene(world, out / "Scene" / scene.sceneFile) ||
+                      Fail("Cannot write the scene " + scene.sceneFile);
+            world.DestroyAllEntities();
         }
-        ok &= SaveScene(core, out, "MainMenu.scene", "Main Menu");
 
         core.Shutdown();
         Core::Provide(nullptr);
@@ -244,6 +178,53 @@ namespace
         EventHandlerMap::SetGlobal(nullptr);
         hub.Cleanup();
         EditorHub::SetInstance(nullptr);
+        return ok;
+    }
+
+    // Everything but the descriptions, which become the scenes.
+    bool CopyHandWritten(const fs::path& source, const fs::path& out)
+    {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(source, error))
+        {
+            if (entry.path().filename() == CONTENT_FOLDER)
+                continue;
+            fs::copy(entry.path(), out / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+            if (error)
+                return Fail("Cannot copy " + entry.path().string() + ": " + error.message());
+        }
+        return !error || Fail("Cannot read " + source.string() + ": " + error.message());
+    }
+
+    bool Assemble(const fs::path& source, const fs::path& fonts, const fs::path& out)
+    {
+        std::error_code error;
+        fs::create_directories(out, error);
+        if (!CopyHandWritten(source, out))
+            return false;
+        for (const char* folder : {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data"})
+            fs::create_directories(out / folder, error);
+
+        for (const FontCopy& font : FONTS)
+        {
+            fs::copy_file(fonts / font.from, out / "Fonts" / font.to, fs::copy_options::overwrite_existing, error);
+            if (error)
+                return Fail("Cannot copy the font " + (fonts / font.from).string() + ": " + error.message());
+        }
+
+        const std::string root = out.string() + "/";
+        Serializer::SetDataFilePathResolvers(
+            [root](const std::string& fileName) {
+                return root + Platform::NormalizePath(ResourceFileinfoManager::FolderForFileName(fileName)) + fileName;
+            },
+            [root](const std::string& relative) { return root + relative; });
+
+        g_textures.clear();
+        bool ok = GenerateTextures(out);
+        ok &= WriteSheets();
+        ok &= BuildScenes(source / CONTENT_FOLDER, out);
+        Serializer::SetDataFilePathResolvers({}, {});
         return ok;
     }
 }
@@ -262,35 +243,32 @@ int main(int argc, char** argv)
     if (!fs::is_directory(source, error))
         return Fail("No folder " + source.string()), 1;
 
-    // A fresh tree each time, so nothing of an earlier run (or of a game run on it) stays.
-    fs::remove_all(out, error);
-    fs::create_directories(out, error);
-    fs::copy(source, out, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    if (error)
-        return Fail("Cannot copy " + source.string() + ": " + error.message()), 1;
-    for (const char* folder : {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data"})
-        fs::create_directories(out / folder, error);
-
-    for (const FontCopy& font : FONTS)
+    // The tree is assembled beside the old one and replaces it only when complete, so a failed
+    // build leaves the tree as it was; a fresh tree each time, so nothing of an earlier run (or of
+    // a game run on it) stays.
+    const fs::path fresh = out.string() + ".assembling";
+    const fs::path old = out.string() + ".old";
+    fs::remove_all(fresh, error);
+    fs::remove_all(old, error);
+    if (!Assemble(source, fonts, fresh))
     {
-        fs::copy_file(fonts / font.from, out / "Fonts" / font.to, fs::copy_options::overwrite_existing, error);
-        if (error)
-            return Fail("Cannot copy the font " + (fonts / font.from).string() + ": " + error.message()), 1;
+        fs::remove_all(fresh, error);
+        return Fail("The content was not assembled; " + out.string() + " is unchanged"), 1;
     }
-
-    const std::string root = out.string() + "/";
-    Serializer::SetDataFilePathResolvers(
-        [root](const std::string& fileName) {
-            return root + Platform::NormalizePath(ResourceFileinfoManager::FolderForFileName(fileName)) + fileName;
-        },
-        [root](const std::string& relative) { return root + relative; });
-
-    bool ok = GenerateTextures(out);
-    ok &= WriteSheets();
-    ok &= BuildScenes(out);
-    Serializer::SetDataFilePathResolvers({}, {});
-    if (!ok)
-        return 1;
+    if (fs::exists(out, error))
+    {
+        fs::rename(out, old, error);
+        if (error)
+            return fs::remove_all(fresh, error), Fail("Cannot move the old tree aside: " + error.message()), 1;
+    }
+    fs::rename(fresh, out, error);
+    if (error)
+    {
+        const std::string reason = error.message();
+        fs::rename(old, out, error);
+        return Fail("Cannot put the new tree in place: " + reason), 1;
+    }
+    fs::remove_all(old, error);
     std::cout << "[" << SOURCE << "]: Content assembled in " << out.string() << std::endl;
     return 0;
 }

@@ -8,5 +8,8 @@ void UiTextSystem::Init() { DeclareSystemSignature<UiTextSystem>({COMPONENT_RECT
 
 void UiTextSystem::Update()
 {
+    renderEntities.clear();
+    for (Entity e : entities)
+        renderEntities.insert(e);
     TextSystem::PlaceLabels(entities, &cRectTransform::Position);
 }

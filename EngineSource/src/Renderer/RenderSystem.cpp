@@ -454,19 +454,21 @@ void RenderSystem::ScreenPass(ComponentManager& components)
             const cSprite* s = components.GetComponent<cSprite>(e);
             if (r == nullptr || s == nullptr || !s->visible || TextureMissing(*s))
                 continue;
-            _renderer->SetTransform(MathLib::Matrix3x3ToMatrix4x4(r->localMatrix));
+            // The element's own transform is in the drawn position, rotation and size: the batch
+            // transform is only what the hierarchy hands down.
+            _renderer->SetTransform(MathLib::Matrix3x3ToMatrix4x4(r->parentMatrix));
             _renderer->DrawSprite(Vector3D(r->Position.x * p, r->Position.y * p, 1.0f), r->Rotation, s->size,
                                   s->SpriteColor, s->texture, s->maskTexture, s->textureUVs, s->maskUVs, s->mirrored,
                                   s->mirroredY, s->layer);
         }
     if (_uiTexts)
-        for (Entity e : _uiTexts->entities)
+        for (Entity e : _uiTexts->renderEntities)
         {
             const cRectTransform* r = components.GetComponent<cRectTransform>(e);
             cLabel* l = components.GetComponent<cLabel>(e);
             if (r == nullptr || l == nullptr || !l->Visible)
                 continue;
-            _renderer->SetTransform(MathLib::Matrix3x3ToMatrix4x4(r->localMatrix));
+            _renderer->SetTransform(MathLib::Matrix3x3ToMatrix4x4(r->parentMatrix));
             DrawLabel(*_renderer, *l, l->Layer);
         }
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class cUiController : public Component
@@ -14,6 +15,11 @@ public:
     static constexpr std::size_t MAIN_SLOTS = 74;
     static constexpr std::size_t HOW_TO_PLAY_SLOTS = 10;
     static constexpr std::size_t TITLE_LOGO_SLOT = 15; // the 16th slot
+
+    static std::shared_ptr<cUiController> CreateShared() { return std::make_shared<cUiController>(); }
+    // The reflected "Title Screen_Logo": the 16th slot.
+    ENTITYHANDLE GetTitleLogo() const { return handles[TITLE_LOGO_SLOT]; }
+    void SetTitleLogo(ENTITYHANDLE handle) { handles[TITLE_LOGO_SLOT] = handle; }
 
     std::array<ENTITYHANDLE, MAIN_SLOTS> handles{};
     std::vector<Entity> titleList;
@@ -27,6 +33,11 @@ class cPauseMenuUiController : public Component
 public:
     static constexpr std::size_t SLOTS = 79;
     static constexpr std::size_t STAMINA_BAR_SLOT = 1; // the 2nd slot
+
+    static std::shared_ptr<cPauseMenuUiController> CreateShared() { return std::make_shared<cPauseMenuUiController>(); }
+    // The reflected "staminaBar": the 2nd slot.
+    ENTITYHANDLE GetStaminaBar() const { return handles[STAMINA_BAR_SLOT]; }
+    void SetStaminaBar(ENTITYHANDLE handle) { handles[STAMINA_BAR_SLOT] = handle; }
 
     std::array<ENTITYHANDLE, SLOTS> handles{};
 };

@@ -1,0 +1,209 @@
+// One frame of screen-space UI built from a scene description: a sprite half-way through its
+// tween, a rotated and scaled element, a placed label and a volume slider masked at 0.2. Checked
+// at probe pixels and against a golden image; a failing run saves the frame it got.
+// BREVITANE_UPDATE_GOLDEN=1 rewrites the golden image from the frame.
+
+#include "Architecture/ECS/Core.h"
+#include "GameComponents/AllComponents.h"
+#include "GameSystems/Audio/AudioEngine.h"
+#include "Managers/ResourceManager/Texture2DResourceManager.h"
+#include "Renderer/CameraSystem.h"
+#include "Renderer/Font/Font.h"
+#include "Renderer/Font/FontManager.h"
+#include "Renderer/LightRenderer.h"
+#include "Renderer/Renderer2D.h"
+#include "Scripting/MenuScripts.h"
+#include "Scripting/VisualScripts.h"
+#include "Tools/ContentDescription/ContentDescription.h"
+#include "WinFramework/FrameTimer.h"
+
+#include "Support/FakeClock.h"
+#include "Support/GameWindowFixture.h"
+#include "Support/GoldenImage.h"
+#include "Support/HeadlessCore.h"
+#include "Support/ImageFixtures.h"
+#include "Support/TempDir.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using TestSupport::Rgba;
+
+namespace
+{
+    const char* const FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string GOLDEN = std::string(TESTS_SOURCE_DIR) + "Renderer/Golden/UiScene.png";
+
+    const char* const UI_SCENE = R"({
+    "Scene": "Ui.scene",
+    "Game World": "Ui",
+    "Entities": [
+        {"Name": "Camera", "cTransform": {}, "cCamera": {"Orthographic Size": 1.0, "Background Color": [0.1, 0.1, 0.1, 1.0]}},
+        {
+            "Name": "Global Light",
+            "cTransform": {},
+            "cGlobalLight": {"Ambience Color": [1, 1, 1, 1], "Fog Color": [1, 1, 1, 1], "Lights Blend Mode": 2,
+                             "Lightmap Blend Mode": 4}
+        },
+        {
+            "Name": "Tweened",
+            "cRectTransform": {"Position": [-2.0, 0.5, 1.0]},
+            "cSprite": {"Texture Name": "Cyan.png", "Dimensions": [64, 64]},
+            "cUiLogic": {
+                "Animate Time": 1.0,
+                "Original Position": [-2.0, 0.5, 1.0], "New Position": [-1.0, 0.5, 1.0],
+                "Original Scale": [1.0, 1.0, 0.0], "New Scale": [1.0, 1.0, 0.0],
+                "Original Color": [1.0, 1.0, 1.0, 1.0],
+                "Activate Flag": true
+            }
+        },
+        {
+            "Name": "Turned",
+            "cRectTransform": {"Position": [1.0, 0.5, 1.0], "Scale": [2.0, 1.0, 0.0], "Rotate": 1.5707964},
+            "cSprite": {"Texture Name": "Red.png", "Dimensions": [64, 64]}
+        },
+        {
+            "Name": "Caption",
+            "cRectTransform": {"Position": [-1.0, -0.5, 1.0]},
+            "cLabel": {"Text": "UI", "Font Name": "Sans.ttf", "Font Size": 48, "Font Color": [1.0, 1.0, 1.0, 1.0]}
+        },
+        {
+            "Name": "Music Slider",
+            "cRectTransform": {"Position": [1.0, -0.5, 1.0], "Scale": [2.0, 1.0, 0.0]},
+            "cSprite": {"Texture Name": "Blue.png", "Dimensions": [64, 64]},
+            "cMask": {"Mask Texture Name": "Mask_Half.png"}
+        }
+    ]
+})";
+
+    class UiGoldenGlTest : public TestSupport::GameWindowFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GameWindowFixture::SetUp();
+            if (HasFatalFailure())
+                return;
+            ShowAndSettle();
+            PresentFrame();
+            Renderer2D::SetInstance(std::make_unique<Renderer2D>());
+            LightRenderer::SetInstance(std::make_unique<LightRenderer>());
+            LightMapQuad::SetInstance(std::make_unique<LightMapQuad>());
+            Texture2DResourceManager::SetInstance(&_textures);
+            FontManager::SetInstance(&_fonts);
+            _fonts.RegisterFontFile("Sans.ttf", FONT_PATH);
+            auto solid = [this](const std::string& name, std::vector<std::uint8_t> colour) {
+                const std::filesystem::path path = _dir.Path() / name;
+                TestSupport::WritePng(path, 64, 64, 4, TestSupport::SolidPixels(64, 64, colour));
+                _textures.Load(name.c_str(), path.string().c_str());
+            };
+            solid("Cyan.png", {40, 220, 220, 255});
+            solid("Red.png", {230, 30, 30, 255});
+            solid("Blue.png", {40, 60, 230, 255});
+            // Left half opens the mask, right half closes it.
+            std::vector<std::uint8_t> mask(64 * 64 * 4, 255);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 32; x < 64; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        mask[(y * 64 + x) * 4 + c] = 0;
+            TestSupport::WritePng(_dir.Path() / "Mask_Half.png", 64, 64, 4, mask);
+            _textures.Load("Mask_Half.png", (_dir.Path() / "Mask_Half.png").string().c_str());
+            AudioEngine::SetInstance(&_audio);
+            _ecs = std::make_unique<TestSupport::HeadlessCore>();
+            CameraSystem::ResetCurrentCamera();
+        }
+        void TearDown() override
+        {
+            CameraSystem::ResetCurrentCamera();
+            _ecs.reset();
+            AudioEngine::SetInstance(nullptr);
+            FontManager::SetInstance(nullptr);
+            Texture2DResourceManager::SetInstance(nullptr);
+            LightMapQuad::SetInstance(nullptr);
+            LightRenderer::SetInstance(nullptr);
+            Renderer2D::SetInstance(nullptr);
+            GameWindowFixture::TearDown();
+        }
+
+        // A screen-space point in pixels (origin at the centre of the 1280 x 720 view).
+        void ToPixel(float px, float py, int& sx, int& sy) const
+        {
+            sx = static_cast<int>((px + 640.0f) * static_cast<float>(_settings.screenWidth) / 1280.0f);
+            sy = static_cast<int>((py + 360.0f) * static_cast<float>(_settings.screenHeight) / 720.0f);
+        }
+        ::testing::AssertionResult At(float px, float py, Rgba expected, int tolerance)
+        {
+            int sx = 0, sy = 0;
+            ToPixel(px, py, sx, sy);
+            return TestSupport::PixelNear(sx, sy, expected, tolerance, _settings.screenWidth, _settings.screenHeight);
+        }
+
+        TestSupport::TempDir _dir;
+        Texture2DResourceManager _textures;
+        FontManager _fonts;
+        AudioEngine _audio;
+        std::unique_ptr<TestSupport::HeadlessCore> _ecs;
+    };
+}
+
+TEST_F(UiGoldenGlTest, TweenedRotatedLabelledAndMaskedElements)
+{
+    Core& core = _ecs->core;
+    World& world = _ecs->WorldAt(0);
+    const ContentDescription::Result scene = ContentDescription::ReadText(world, UI_SCENE, "Ui.json", {});
+    ASSERT_TRUE(scene.ok);
+    const Entity tweened = core.FindEntityByName("Tweened");
+    const Entity slider = core.FindEntityByName("Music Slider");
+    SpriteScript tween;
+    tween.entityID = tweened;
+    OptionMusicMaskScript mask;
+    mask.entityID = slider;
+    _audio._bgmVolume = 0.2f;
+
+    // Half of the tween's second at 60 frames a second, with the systems running each frame.
+    TestSupport::FakeClock clock(60, 0);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        FrameTimer::StartFrame();
+        clock.Advance(1);
+        FrameTimer::EndFrame();
+        tween.Update();
+        mask.Update();
+        core.Update();
+    }
+    core.Render();
+    glFinish();
+
+    // Ease-out at half time: three quarters of the way from -512 to -256 pixels.
+    EXPECT_NEAR(core.GetComponent<cRectTransform>(tweened)->Position.x, -1.25f, 1e-4f);
+    const Rgba background{26, 26, 26, 255};
+    EXPECT_TRUE(At(-320.0f, 128.0f, Rgba{40, 220, 220, 255}, 4)) << "the sprite mid-tween";
+    EXPECT_TRUE(At(-500.0f, 128.0f, background, 4)) << "nothing left at its start";
+    // 128 x 64 turned a quarter: 64 wide and 128 tall around (256, 128).
+    EXPECT_TRUE(At(256.0f, 128.0f + 50.0f, Rgba{230, 30, 30, 255}, 4)) << "rotated";
+    EXPECT_TRUE(At(256.0f + 50.0f, 128.0f, background, 4)) << "rotated, not only scaled";
+    // The window (0.3, 0) to (1, 1) of a mask open on its left half: the slider's left 2/7 show.
+    EXPECT_TRUE(At(256.0f - 64.0f + 12.0f, -128.0f, Rgba{40, 60, 230, 255}, 4)) << "open part of the slider";
+    EXPECT_FALSE(At(256.0f - 64.0f + 90.0f, -128.0f, Rgba{40, 60, 230, 255}, 40)) << "masked part of the slider";
+    // The label: some bright glyph pixels near its place.
+    bool glyph = false;
+    for (float x = -300.0f; x < -200.0f && !glyph; x += 2.0f)
+        for (float y = -160.0f; y < -100.0f && !glyph; y += 2.0f)
+        {
+            int sx = 0, sy = 0;
+            ToPixel(x, y, sx, sy);
+            const Rgba p = TestSupport::ReadPixel(sx, sy);
+            glyph = p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    EXPECT_TRUE(glyph) << "the label drawn at its rect transform";
+
+    bool written = false;
+    EXPECT_TRUE(TestSupport::MatchesGolden(GOLDEN, "UiGoldenGlTest_UiScene", _settings.screenWidth,
+                                           _settings.screenHeight, written));
+    if (written)
+        GTEST_SKIP() << "golden image written to " << GOLDEN;
+}
