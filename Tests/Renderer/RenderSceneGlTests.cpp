@@ -20,6 +20,7 @@
 #include "Support/FakeClock.h"
 #include "Support/GameWindowFixture.h"
 #include "Support/GoldenImage.h"
+#include "Support/SceneRenderFixture.h"
 #include "Support/HeadlessCore.h"
 #include "Support/ImageFixtures.h"
 #include "Support/TempDir.h"
@@ -37,7 +38,6 @@ using TestSupport::Rgba;
 
 namespace
 {
-    const char* const FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     const std::string GOLDEN = std::string(TESTS_SOURCE_DIR) + "Renderer/Golden/FixtureScene.png";
 
     // One scene entity: its components' ids and JSON bodies.
@@ -163,74 +163,30 @@ namespace
         return scene;
     }
 
-    class RenderSceneGlTest : public TestSupport::GameWindowFixture
+    class RenderSceneGlTest : public TestSupport::SceneRenderFixture
     {
     protected:
         void SetUp() override
         {
-            GameWindowFixture::SetUp();
+            SceneRenderFixture::SetUp();
             if (HasFatalFailure())
                 return;
-            ShowAndSettle();
-            PresentFrame(); // the default frame buffer takes the full-screen size
-            Renderer2D::SetInstance(std::make_unique<Renderer2D>());
-            LightRenderer::SetInstance(std::make_unique<LightRenderer>());
-            LightMapQuad::SetInstance(std::make_unique<LightMapQuad>());
-            Texture2DResourceManager::SetInstance(&_textures);
-            FontManager::SetInstance(&_fonts);
-            _fonts.RegisterFontFile("Sans.ttf", FONT_PATH);
-            auto solid = [this](const std::string& name, std::vector<std::uint8_t> colour, int size = 64) {
-                const std::filesystem::path path = _dir.Path() / name;
-                TestSupport::WritePng(path, size, size, 4, TestSupport::SolidPixels(size, size, colour));
-                _textures.Load(name.c_str(), path.string().c_str());
-            };
-            solid("Red.png", {230, 30, 30, 255});
-            solid("Green.png", {30, 200, 60, 255});
-            solid("Blue.png", {40, 60, 230, 255});
-            solid("Tile.png", {200, 180, 40, 255});
-            solid("Bubble.png", {235, 235, 235, 255}, 96);
-            solid("Tail.png", {180, 180, 180, 255}, 32);
-            solid("Ui.png", {40, 220, 220, 255});
-            // Left half opens the mask, right half closes it.
-            std::vector<std::uint8_t> mask(64 * 64 * 4, 255);
-            for (int y = 0; y < 64; ++y)
-                for (int x = 32; x < 64; ++x)
-                    for (int c = 0; c < 3; ++c)
-                        mask[(y * 64 + x) * 4 + c] = 0;
-            TestSupport::WritePng(_dir.Path() / "Mask_Half.png", 64, 64, 4, mask);
-            _textures.Load("Mask_Half.png", (_dir.Path() / "Mask_Half.png").string().c_str());
-            _ecs = std::make_unique<TestSupport::HeadlessCore>();
-            CameraSystem::ResetCurrentCamera();
-        }
-        void TearDown() override
-        {
-            CameraSystem::ResetCurrentCamera();
-            _ecs.reset();
-            FontManager::SetInstance(nullptr);
-            Texture2DResourceManager::SetInstance(nullptr);
-            LightMapQuad::SetInstance(nullptr);
-            LightRenderer::SetInstance(nullptr);
-            Renderer2D::SetInstance(nullptr);
-            GameWindowFixture::TearDown();
+            AddSolidTexture("Red.png", {230, 30, 30, 255});
+            AddSolidTexture("Green.png", {30, 200, 60, 255});
+            AddSolidTexture("Blue.png", {40, 60, 230, 255});
+            AddSolidTexture("Tile.png", {200, 180, 40, 255});
+            AddSolidTexture("Bubble.png", {235, 235, 235, 255}, 96);
+            AddSolidTexture("Tail.png", {180, 180, 180, 255}, 32);
+            AddSolidTexture("Ui.png", {40, 220, 220, 255});
+            AddHalfMask("Mask_Half.png");
         }
 
-        // Screen pixel of a world point in pixels, with the camera at (cx, cy) pixels.
-        void ToScreen(float px, float py, float cx, float cy, int& sx, int& sy) const
-        {
-            sx = static_cast<int>((px - cx + 640.0f) * static_cast<float>(_settings.screenWidth) / 1280.0f);
-            sy = static_cast<int>((py - cy + 360.0f) * static_cast<float>(_settings.screenHeight) / 720.0f);
-        }
         ::testing::AssertionResult At(float px, float py, Rgba expected, int tolerance, bool screenSpace = false)
         {
             int sx = 0, sy = 0;
             ToScreen(px, py, screenSpace ? 0.0f : 256.0f, 0.0f, sx, sy);
             return TestSupport::PixelNear(sx, sy, expected, tolerance, _settings.screenWidth, _settings.screenHeight);
         }
-
-        TestSupport::TempDir _dir;
-        Texture2DResourceManager _textures;
-        FontManager _fonts;
-        std::unique_ptr<TestSupport::HeadlessCore> _ecs;
     };
 }
 

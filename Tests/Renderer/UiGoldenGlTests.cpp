@@ -6,23 +6,14 @@
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/AllComponents.h"
 #include "GameSystems/Audio/AudioEngine.h"
-#include "Managers/ResourceManager/Texture2DResourceManager.h"
-#include "Renderer/CameraSystem.h"
-#include "Renderer/Font/Font.h"
-#include "Renderer/Font/FontManager.h"
-#include "Renderer/LightRenderer.h"
-#include "Renderer/Renderer2D.h"
 #include "Scripting/MenuScripts.h"
 #include "Scripting/VisualScripts.h"
 #include "Tools/ContentDescription/ContentDescription.h"
 #include "WinFramework/FrameTimer.h"
 
 #include "Support/FakeClock.h"
-#include "Support/GameWindowFixture.h"
 #include "Support/GoldenImage.h"
-#include "Support/HeadlessCore.h"
-#include "Support/ImageFixtures.h"
-#include "Support/TempDir.h"
+#include "Support/SceneRenderFixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -35,7 +26,6 @@ using TestSupport::Rgba;
 
 namespace
 {
-    const char* const FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     const std::string GOLDEN = std::string(TESTS_SOURCE_DIR) + "Renderer/Golden/UiScene.png";
 
     const char* const UI_SCENE = R"({
@@ -80,73 +70,35 @@ namespace
     ]
 })";
 
-    class UiGoldenGlTest : public TestSupport::GameWindowFixture
+    class UiGoldenGlTest : public TestSupport::SceneRenderFixture
     {
     protected:
         void SetUp() override
         {
-            GameWindowFixture::SetUp();
+            SceneRenderFixture::SetUp();
             if (HasFatalFailure())
                 return;
-            ShowAndSettle();
-            PresentFrame();
-            Renderer2D::SetInstance(std::make_unique<Renderer2D>());
-            LightRenderer::SetInstance(std::make_unique<LightRenderer>());
-            LightMapQuad::SetInstance(std::make_unique<LightMapQuad>());
-            Texture2DResourceManager::SetInstance(&_textures);
-            FontManager::SetInstance(&_fonts);
-            _fonts.RegisterFontFile("Sans.ttf", FONT_PATH);
-            auto solid = [this](const std::string& name, std::vector<std::uint8_t> colour) {
-                const std::filesystem::path path = _dir.Path() / name;
-                TestSupport::WritePng(path, 64, 64, 4, TestSupport::SolidPixels(64, 64, colour));
-                _textures.Load(name.c_str(), path.string().c_str());
-            };
-            solid("Cyan.png", {40, 220, 220, 255});
-            solid("Red.png", {230, 30, 30, 255});
-            solid("Blue.png", {40, 60, 230, 255});
-            // Left half opens the mask, right half closes it.
-            std::vector<std::uint8_t> mask(64 * 64 * 4, 255);
-            for (int y = 0; y < 64; ++y)
-                for (int x = 32; x < 64; ++x)
-                    for (int c = 0; c < 3; ++c)
-                        mask[(y * 64 + x) * 4 + c] = 0;
-            TestSupport::WritePng(_dir.Path() / "Mask_Half.png", 64, 64, 4, mask);
-            _textures.Load("Mask_Half.png", (_dir.Path() / "Mask_Half.png").string().c_str());
+            AddSolidTexture("Cyan.png", {40, 220, 220, 255});
+            AddSolidTexture("Red.png", {230, 30, 30, 255});
+            AddSolidTexture("Blue.png", {40, 60, 230, 255});
+            AddHalfMask("Mask_Half.png");
             AudioEngine::SetInstance(&_audio);
-            _ecs = std::make_unique<TestSupport::HeadlessCore>();
-            CameraSystem::ResetCurrentCamera();
         }
         void TearDown() override
         {
-            CameraSystem::ResetCurrentCamera();
-            _ecs.reset();
             AudioEngine::SetInstance(nullptr);
-            FontManager::SetInstance(nullptr);
-            Texture2DResourceManager::SetInstance(nullptr);
-            LightMapQuad::SetInstance(nullptr);
-            LightRenderer::SetInstance(nullptr);
-            Renderer2D::SetInstance(nullptr);
-            GameWindowFixture::TearDown();
+            SceneRenderFixture::TearDown();
         }
 
-        // A screen-space point in pixels (origin at the centre of the 1280 x 720 view).
-        void ToPixel(float px, float py, int& sx, int& sy) const
-        {
-            sx = static_cast<int>((px + 640.0f) * static_cast<float>(_settings.screenWidth) / 1280.0f);
-            sy = static_cast<int>((py + 360.0f) * static_cast<float>(_settings.screenHeight) / 720.0f);
-        }
+        // A screen-space point in pixels (origin at the centre of the view).
         ::testing::AssertionResult At(float px, float py, Rgba expected, int tolerance)
         {
             int sx = 0, sy = 0;
-            ToPixel(px, py, sx, sy);
+            ToScreen(px, py, 0.0f, 0.0f, sx, sy);
             return TestSupport::PixelNear(sx, sy, expected, tolerance, _settings.screenWidth, _settings.screenHeight);
         }
 
-        TestSupport::TempDir _dir;
-        Texture2DResourceManager _textures;
-        FontManager _fonts;
         AudioEngine _audio;
-        std::unique_ptr<TestSupport::HeadlessCore> _ecs;
     };
 }
 
@@ -195,7 +147,7 @@ TEST_F(UiGoldenGlTest, TweenedRotatedLabelledAndMaskedElements)
         for (float y = -160.0f; y < -100.0f && !glyph; y += 2.0f)
         {
             int sx = 0, sy = 0;
-            ToPixel(x, y, sx, sy);
+            ToScreen(x, y, 0.0f, 0.0f, sx, sy);
             const Rgba p = TestSupport::ReadPixel(sx, sy);
             glyph = p.r > 200 && p.g > 200 && p.b > 200;
         }

@@ -49,6 +49,7 @@ TEST(UiTweenSprite, RequestRulesOverFrames)
         std::function<void(cUiLogic&, int frame)> requests; // called before each frame's update
         int frames;
         float x; // rect position x after the frames
+        float peakX;
         float alpha;
         bool activate, reset, reset2;
         int state;
@@ -60,7 +61,7 @@ TEST(UiTweenSprite, RequestRulesOverFrames)
              if (f == 0)
                  l.ActivateFlag = l.ResetFlag = true;
          },
-         70, 1.0f, 1.0f, false, false, false, 0},
+         70, 1.0f, 1.0f, 1.0f, false, false, false, 0},
         // Reset at half time waits: the element reaches its new values, then returns.
         {"reset waits for the forward tween",
          [](cUiLogic& l, int f) {
@@ -69,7 +70,7 @@ TEST(UiTweenSprite, RequestRulesOverFrames)
              if (f == 30)
                  l.ResetFlag = true;
          },
-         140, 0.0f, 0.0f, false, false, false, 0},
+         140, 0.0f, 1.0f, 0.0f, false, false, false, 0},
         // Reset2 during the forward tween stops it where it is; the backward second tween plays
         // through from the counters it left and frees the state.
         {"reset2 interrupts the forward tween",
@@ -79,7 +80,7 @@ TEST(UiTweenSprite, RequestRulesOverFrames)
              if (f == 30)
                  l.ResetFlag2 = true;
          },
-         70, 0.0f, 0.0f, false, false, false, 0},
+         70, 0.0f, 0.75f, 0.0f, false, false, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -102,10 +103,8 @@ TEST(UiTweenSprite, RequestRulesOverFrames)
         EXPECT_EQ(l.ResetFlag, c.reset);
         EXPECT_EQ(l.ResetFlag2, c.reset2);
         EXPECT_EQ(script.tween.tweenState, c.state);
-        if (std::string(c.what) == "reset waits for the forward tween")
-            EXPECT_GT(peakX, 0.999f) << "the new values are reached before the return";
-        if (std::string(c.what) == "activate and reset together")
-            EXPECT_FLOAT_EQ(ui.Get<cSprite>(e)->SpriteColor.w, c.alpha);
+        EXPECT_NEAR(peakX, c.peakX, 2e-3f) << "the farthest the element got";
+        EXPECT_FLOAT_EQ(ui.Get<cSprite>(e)->SpriteColor.w, c.alpha);
         EXPECT_TRUE(ui.Get<cRectTransform>(e)->isDirty);
     }
 }

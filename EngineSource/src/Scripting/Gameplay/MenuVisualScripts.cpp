@@ -2,11 +2,8 @@
 
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/Graphics/cMask.h"
-#include "GameComponents/Graphics/cRectTransform.h"
 #include "GameComponents/Graphics/cSprite.h"
-#include "GameComponents/Graphics/cUiLogic.h"
 #include "GameSystems/Audio/AudioEngine.h"
-#include "WinFramework/FrameTimer.h"
 
 #include <cmath>
 
@@ -35,23 +32,6 @@ namespace
             mask->SetMaxUV(MathLib::Vector2D(1.0f + MIDDLE_VOLUME - v, 1.0f));
         }
     }
-
-    // The arrows write the rect position without marking it, and the sprite's own position.
-    void PlayArrow(const UiTween::Rules& rules, UiTween::PlayerFields& fields, Entity entity)
-    {
-        Core& core = Core::Get();
-        cRectTransform* r = core.GetComponent<cRectTransform>(entity);
-        cUiLogic* l = core.GetComponent<cUiLogic>(entity);
-        cSprite* s = core.GetComponent<cSprite>(entity);
-        if (r == nullptr || l == nullptr || s == nullptr)
-            return;
-        UiTween::Play(rules, *l, fields, FrameTimer::GetDeltaTime(), [r, s](const UiTween::Values& v) {
-            r->Position = v.position;
-            s->position = v.position;
-            r->Scale = v.scale;
-            s->SetSpriteColor(v.colour);
-        });
-    }
 }
 
 void OptionMusicMaskScript::Update()
@@ -71,10 +51,10 @@ void OptionSoundMaskScript::Update()
 
 void OptionArrowScript::Update()
 {
-    PlayArrow(UiTween::OPTION_ARROW, tween, entityID);
+    UiTween::PlaySprite(UiTween::OPTION_ARROW, tween, entityID, UiTween::SpriteWrites::RECT_AND_SPRITE);
 }
 
 void SpecialOptionArrowScript::Update()
 {
-    PlayArrow(UiTween::SPECIAL_OPTION_ARROW, tween, entityID);
+    UiTween::PlaySprite(UiTween::SPECIAL_OPTION_ARROW, tween, entityID, UiTween::SpriteWrites::RECT_AND_SPRITE);
 }

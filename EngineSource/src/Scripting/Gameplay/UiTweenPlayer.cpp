@@ -1,7 +1,11 @@
 #include "Scripting/Gameplay/UiTweenPlayer.h"
 
+#include "Architecture/ECS/Core.h"
+#include "GameComponents/Graphics/cRectTransform.h"
+#include "GameComponents/Graphics/cSprite.h"
 #include "GameComponents/Graphics/cUiLogic.h"
 #include "Math/MathLib.h"
+#include "WinFramework/FrameTimer.h"
 
 #include <cfloat>
 #include <iostream>
@@ -289,5 +293,27 @@ namespace UiTween
             if (ended)
                 End(rule, step, logic, fields);
         }
+    }
+
+    void PlaySprite(const Rules& rules, PlayerFields& fields, Entity entity, SpriteWrites writes)
+    {
+        Core& core = Core::Get();
+        cRectTransform* r = core.GetComponent<cRectTransform>(entity);
+        cUiLogic* l = core.GetComponent<cUiLogic>(entity);
+        cSprite* s = core.GetComponent<cSprite>(entity);
+        if (r == nullptr || l == nullptr || s == nullptr)
+            return;
+        Play(rules, *l, fields, FrameTimer::GetDeltaTime(), [r, s, writes](const Values& v) {
+            if (v.hasTransform)
+            {
+                r->Position = v.position;
+                r->Scale = v.scale;
+                if (writes == SpriteWrites::MARKED_RECT)
+                    r->isDirty = true;
+                else
+                    s->position = v.position;
+            }
+            s->SetSpriteColor(v.colour);
+        });
     }
 }

@@ -4,6 +4,7 @@
 // their four steps (first set forward, first set backward, second set forward, second set
 // backward) and in what they write, which their script does with the values handed to it.
 
+#include "Architecture/ECS/ECSTypes.h"
 #include "Math/Vector3D.h"
 #include "Math/Vector4D.h"
 
@@ -103,4 +104,17 @@ namespace UiTween
     // One frame of the player: dt seconds; write is called once for every step that moves.
     void Play(const Rules& rules, cUiLogic& logic, PlayerFields& fields, float dt,
               const std::function<void(const Values&)>& write);
+
+    // How a sprite player writes a moving step besides the rect "Scale" and the sprite colour:
+    // the rect "Position" with its change marked, or unmarked and also into the sprite's own
+    // position (the option arrows).
+    enum class SpriteWrites : std::uint8_t
+    {
+        MARKED_RECT,
+        RECT_AND_SPRITE,
+    };
+
+    // One frame of a sprite player on the entity of the current world, with the frame time;
+    // nothing when the entity lacks its rect transform, cUiLogic or sprite.
+    void PlaySprite(const Rules& rules, PlayerFields& fields, Entity entity, SpriteWrites writes);
 }

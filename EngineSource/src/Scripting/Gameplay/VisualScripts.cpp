@@ -15,26 +15,6 @@ namespace
     // The cloud texture moves one width sideways in this many seconds.
     constexpr float CLOUD_SCROLL_SECONDS = 300.0f;
 
-    // Position (marking the change), scale and sprite colour: the sprite players' writes.
-    void PlaySprite(const UiTween::Rules& rules, UiTween::PlayerFields& fields, Entity entity)
-    {
-        Core& core = Core::Get();
-        cRectTransform* r = core.GetComponent<cRectTransform>(entity);
-        cUiLogic* l = core.GetComponent<cUiLogic>(entity);
-        cSprite* s = core.GetComponent<cSprite>(entity);
-        if (r == nullptr || l == nullptr || s == nullptr)
-            return;
-        UiTween::Play(rules, *l, fields, FrameTimer::GetDeltaTime(), [r, s](const UiTween::Values& v) {
-            if (v.hasTransform)
-            {
-                r->Position = v.position;
-                r->Scale = v.scale;
-                r->isDirty = true;
-            }
-            s->SetSpriteColor(v.colour);
-        });
-    }
-
     // The totem count "collected/win" in the label, then the label's tweens; nothing without
     // the director (found in world 0 when inWorld0, else in the current world).
     void PlayTotemText(const UiTween::Rules& rules, Entity entity, const char* directorName, bool inWorld0)
@@ -64,12 +44,12 @@ namespace
 
 void SpriteScript::Update()
 {
-    PlaySprite(UiTween::SPRITE, tween, entityID);
+    UiTween::PlaySprite(UiTween::SPRITE, tween, entityID, UiTween::SpriteWrites::MARKED_RECT);
 }
 
 void BounceScript::Update()
 {
-    PlaySprite(UiTween::BOUNCE, tween, entityID);
+    UiTween::PlaySprite(UiTween::BOUNCE, tween, entityID, UiTween::SpriteWrites::MARKED_RECT);
 }
 
 void CloudScript::Update()
@@ -80,7 +60,7 @@ void CloudScript::Update()
         s->SetMinUV(MathLib::Vector2D(s->MinUV.x + step, s->MinUV.y));
         s->SetMaxUV(MathLib::Vector2D(s->MaxUV.x + step, s->MaxUV.y));
     }
-    PlaySprite(UiTween::CLOUD, tween, entityID);
+    UiTween::PlaySprite(UiTween::CLOUD, tween, entityID, UiTween::SpriteWrites::MARKED_RECT);
 }
 
 void ParentScript::Update()
