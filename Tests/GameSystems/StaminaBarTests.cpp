@@ -11,6 +11,7 @@
 #include "Serialization/Serializer.h"
 #include "Support/ComponentJsonText.h"
 #include "Support/StaminaHudLevel.h"
+#include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <rttr/type>
@@ -181,8 +182,8 @@ TEST(StaminaBarSystem, FillsTheSegmentsInProportionThenFadesAfterTwoSeconds)
     const Vector4D beforeBase = Drawn(level, "ballbase3");
     level.Frame();
     EXPECT_NEAR(level.System()._barFadeTimer, 0.5f, 1e-4f);
-    EXPECT_TRUE(Near(Colour(level, "ball1"), before * 0.5f, 2e-3f));
-    EXPECT_TRUE(Near(Colour(level, "ballbase3"), beforeBase * 0.5f, 2e-3f));
+    EXPECT_TRUE(Near(Colour(level, "ball1"), MathLib::Vector4DLerp(before, CLEAR, 0.5f), 2e-3f));
+    EXPECT_TRUE(Near(Colour(level, "ballbase3"), MathLib::Vector4DLerp(beforeBase, CLEAR, 0.5f), 2e-3f));
     level.Frames(60);
     for (const char* name : {"ball1", "ballbase1", "ball2", "ballbase3"})
         EXPECT_TRUE(Near(Colour(level, name), CLEAR)) << name << " faded out";
@@ -369,15 +370,19 @@ TEST(StaminaBarSystem, BadStaminaGivesADiagnosticAndNoNaN)
         else
             EXPECT_EQ(printed.find("[StaminaBarUiSystem]"), std::string::npos) << printed;
         for (int k = 1; k <= 10; ++k)
-            for (const std::string name : {"ball" + std::to_string(k), "ballbase" + std::to_string(k)})
+            for (const std::string& name : {"ball" + std::to_string(k), "ballbase" + std::to_string(k)})
             {
                 const Vector4D v = Colour(level, name);
                 EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w)) << name;
             }
         if (c.max == 0.0f)
+        {
             EXPECT_TRUE(Near(Colour(level, "ball1"), CLEAR)) << "an empty bar over its bases";
+        }
         if (c.level == 0)
+        {
             EXPECT_EQ(level.System()._segmentCount, 0);
+        }
     }
 }
 
@@ -410,4 +415,24 @@ TEST(StaminaBarSystem, MissingDisplayPiecesSkipOnlyTheirOwnWrites)
     world.DestroyEntity(controller, false);
     level.Frame();
     EXPECT_TRUE(Near(Colour(level, "ball1"), Vector4D(0, 1, 0, 1)));
+}
+
+TEST(StaminaBarController, ASavedSceneSetsTheNamesForEveryControllerWhenLoaded)
+{
+    const SoundNamesGuard guard("Saved.audio", "Saved2.audio", "Saved3.audio");
+    TestSupport::HeadlessCore ecs;
+    TestSupport::TempDir dir;
+    World& world = ecs.WorldAt(0);
+    for (const char* name : {"Bar A", "Bar B"})
+        world.AddComponent(world.CreateEntity(name, false), COMPONENT_STAMINABARUICONTROLLER);
+    const std::string path = (dir.Path() / "Bars.scene").string();
+    ASSERT_TRUE(ecs.core.SaveScene(path));
+    ecs.core.DestroyAllEntities();
+    cStaminaBarUiController::fillAudioOneThird = cStaminaBarUiController::fillAudioTwoThird =
+        cStaminaBarUiController::fillAudioThreeThird = "SFX02.audio";
+    ecs.core.LoadScene(path);
+    EXPECT_NE(ecs.core.GetComponent<cStaminaBarUiController>(ecs.core.FindEntityByName("Bar B")), nullptr);
+    EXPECT_EQ(cStaminaBarUiController::fillAudioOneThird, "Saved.audio");
+    EXPECT_EQ(cStaminaBarUiController::fillAudioTwoThird, "Saved2.audio");
+    EXPECT_EQ(cStaminaBarUiController::fillAudioThreeThird, "Saved3.audio");
 }

@@ -47,7 +47,7 @@ namespace
     }
 
     // Null without the camera: the scripts that need it then do nothing.
-    const cCamera* Camera() { return Named<cCamera>(CAMERA_NAME); }
+    const cCamera* GameCamera() { return Named<cCamera>(CAMERA_NAME); }
 
     // The display's own entity follows a point; the local position moves with it.
     void Follow(Entity entity, const MathLib::Vector3D& offset)
@@ -62,7 +62,7 @@ namespace
     {
         cUiLogic* logic = Of<cUiLogic>(entity);
         cSprite* sprite = Of<cSprite>(entity);
-        const cCamera* camera = Camera();
+        const cCamera* camera = GameCamera();
         if (logic == nullptr || sprite == nullptr || camera == nullptr)
             return;
         sprite->visible = !camera->showCinematicBars;
@@ -124,7 +124,7 @@ void StaminaExpVFXScript::Update()
 void StaminaGlassScript::Update()
 {
     cSprite* sprite = Of<cSprite>(entityID);
-    const cCamera* camera = Camera();
+    const cCamera* camera = GameCamera();
     if (sprite != nullptr && camera != nullptr)
         sprite->visible = !camera->showCinematicBars;
 }
@@ -138,7 +138,7 @@ void StaminaMaskScript::Update()
     cSprite* sprite = Of<cSprite>(entityID);
     cMask* mask = Of<cMask>(entityID);
     const cStamina* stamina = Named<cStamina>(PLAYER_NAME);
-    const cCamera* camera = Camera();
+    const cCamera* camera = GameCamera();
     if (sprite == nullptr || mask == nullptr || stamina == nullptr || camera == nullptr)
         return;
     sprite->visible = !camera->showCinematicBars;
@@ -166,7 +166,7 @@ void StaminaSnailScript::Update()
     cUiLogic* logic = Of<cUiLogic>(self);
     cSprite* sprite = Of<cSprite>(self);
     cStamina* stamina = Named<cStamina>(PLAYER_NAME);
-    const cCamera* camera = Camera();
+    const cCamera* camera = GameCamera();
     if (rect == nullptr || logic == nullptr || sprite == nullptr || stamina == nullptr || camera == nullptr)
         return;
     sprite->visible = !camera->showCinematicBars;
