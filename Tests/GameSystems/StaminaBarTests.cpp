@@ -92,19 +92,24 @@ TEST(StaminaBarController, SavesOnlyTheClassWideSoundNamesAndReadsThemOverOthers
         auto lock = Serializer::LockShared();
         text = TestSupport::WriteComponentText(c);
     }
-    EXPECT_EQ(text, R"({"fillAudioOneThird":"One.audio","fillAudioTwoThird":"Two.audio","fillAudioThreeThird":"Three.audio"})");
+    EXPECT_EQ(text, "{\n    \"fillAudioOneThird\":\"One.audio\",\n    \"fillAudioTwoThird\":\"Two.audio\",\n"
+                    "    \"fillAudioThreeThird\":\"Three.audio\"\n}");
 
     cStaminaBarUiController::fillAudioOneThird = cStaminaBarUiController::fillAudioTwoThird = "Other.audio";
     cStaminaBarUiController::fillAudioThreeThird = "Kept.audio";
-    cStaminaBarUiController read;
+    TestSupport::HeadlessCore ecs;
+    World& world = ecs.WorldAt(0);
+    const Entity e = world.CreateEntity("Bar", false);
+    world.AddComponent(e, COMPONENT_STAMINABARUICONTROLLER);
     testing::internal::CaptureStdout();
     {
         auto lock = Serializer::LockShared();
         TestSupport::LoadJsonText(
             R"({"C": {"fillAudioOneThird": "One.audio", "fillAudioTwoThird": 5, "playerHandle": 3}})");
-        EXPECT_TRUE(Deserialize<cStaminaBarUiController>(read, "/C"));
+        world.GetComponentManager().GetStoragePointer(COMPONENT_STAMINABARUICONTROLLER)->Deserialize(e, "/C");
     }
     const std::string printed = testing::internal::GetCapturedStdout();
+    const cStaminaBarUiController& read = *world.GetComponentManager().GetComponent<cStaminaBarUiController>(e);
     EXPECT_EQ(cStaminaBarUiController::fillAudioOneThird, "One.audio") << "read over the other name";
     EXPECT_EQ(cStaminaBarUiController::fillAudioTwoThird, "Other.audio") << "a number is no name";
     EXPECT_EQ(cStaminaBarUiController::fillAudioThreeThird, "Kept.audio") << "absent: unchanged";

@@ -177,9 +177,10 @@ TEST(StaminaDisplayParticles, CloseATenthOfTheDistanceAFrameUnlessSimulating)
         EXPECT_NEAR(at.x, expected.x, 1e-5f) << frame;
         EXPECT_NEAR(at.y, expected.y, 1e-5f) << frame;
     }
-    level.Get<cParticleEmitter>("staminaexpparticles")->Simulate = true;
+    // The particle system takes "Simulate" as a start request and clears it after the scripts.
     const Vector3D still = Global(level, "staminaexpparticles");
-    level.Frames(5);
+    for (int frame = 0; frame < 5; ++frame)
+        level.Frame([&] { level.Get<cParticleEmitter>("staminaexpparticles")->Simulate = true; });
     EXPECT_FLOAT_EQ(Global(level, "staminaexpparticles").x, still.x);
     EXPECT_FLOAT_EQ(Global(level, "staminaexpparticles").y, still.y);
 }
