@@ -43,12 +43,13 @@ namespace
             SceneRenderFixture::SetUp();
             if (HasFatalFailure())
                 return;
-            AddSolidTexture("UI_Stamina_Ball.DDS", {255, 255, 255, 255}, 32);
-            AddSolidTexture("UI_Stamina_BallBase.DDS", {40, 60, 230, 255}, 40);
-            AddSolidTexture("UI_Stamina_Glass.DDS", {200, 220, 240, 255});
-            AddSolidTexture("UI_Stamina_Fill.DDS", {250, 250, 250, 255});
-            AddSolidTexture("UI_Stamina_Mask.DDS", {255, 255, 255, 255});
-            AddSolidTexture("UI_Stamina_Snail.DDS", {150, 110, 60, 255});
+            // The template names DDS textures; the texture manager falls back to these PNG files.
+            AddSolidTexture("UI_Stamina_Ball.png", {255, 255, 255, 255}, 32);
+            AddSolidTexture("UI_Stamina_BallBase.png", {40, 60, 230, 255}, 40);
+            AddSolidTexture("UI_Stamina_Glass.png", {200, 220, 240, 255});
+            AddSolidTexture("UI_Stamina_Fill.png", {250, 250, 250, 255});
+            AddSolidTexture("UI_Stamina_Mask.png", {255, 255, 255, 255});
+            AddSolidTexture("UI_Stamina_Snail.png", {150, 110, 60, 255});
         }
 
         // The centre of segment k (the group stands at the origin: no script moved it).
