@@ -194,7 +194,7 @@ namespace
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
 
-        bool ok = true;
+        bool ok = !files.empty() || Fail("No scene descriptions in " + descriptions.string());
         World& world = *core.GetWorld(0);
         for (const fs::path& file : files)
         {
