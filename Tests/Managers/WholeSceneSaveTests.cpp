@@ -251,12 +251,15 @@ namespace
             Gameplay<cPushForceAttribute>(COMPONENT_PUSHFORCEATTRIBUTE, "cPushForceAttribute"),
             Row<cAudioSource>(COMPONENT_AUDIOSOURCE, "cAudioSource", S::Fields, [](cAudioSource& c, Entity) { c.Loop = true; }),
             Gameplay<cBubblePitAttribute>(COMPONENT_BUBBLEPITATTRIBUTE, "cBubblePitAttribute"),
-            Row<cStaminaBarUiController>(COMPONENT_STAMINABARUICONTROLLER, "cStaminaBarUiController", S::StillOpen,
-                                         [](cStaminaBarUiController& c, Entity target) {
+            // Only the class-wide sound names are saved: the handles and the count are not.
+            Row<cStaminaBarUiController>(COMPONENT_STAMINABARUICONTROLLER, "cStaminaBarUiController", S::Fields,
+                                         [](cStaminaBarUiController& c, Entity) {
                                              c.segmentCount = 3;
-                                             c.playerHandle.handleID = target;
-                                         },
-                                         [](cStaminaBarUiController& c) { return std::vector<ENTITYHANDLE*>{&c.playerHandle}; }),
+                                             c.ballList = {1, 2};
+                                             cStaminaBarUiController::fillAudioOneThird = "FillOne.audio";
+                                             cStaminaBarUiController::fillAudioTwoThird = "FillTwo.audio";
+                                             cStaminaBarUiController::fillAudioThreeThird = "FillThree.audio";
+                                         }),
             Row<cPauseMenuUiController>(COMPONENT_PAUSEMENUUICONTROLLER, "cPauseMenuUiController", S::EmptyObject, nullptr),
             Row<cGlobalLight>(COMPONENT_GLOBALLIGHT, "cGlobalLight", S::Fields,
                               [](cGlobalLight& c, Entity) { c.SetAmbienceIntensity(2.0f); }),
@@ -351,6 +354,18 @@ TEST(WholeSceneSave, EveryComponentTypeSurvivesASaveThroughTheTemporaryFile)
     TestSupport::HeadlessCore ecs;
     TestSupport::SceneTestAssets assets;
     const DialogueAssets dialogues(assets.dir);
+    // The stamina bar row changes its class-wide sound names; they go back afterwards.
+    struct SoundNames
+    {
+        std::string one = cStaminaBarUiController::fillAudioOneThird, two = cStaminaBarUiController::fillAudioTwoThird,
+                    three = cStaminaBarUiController::fillAudioThreeThird;
+        ~SoundNames()
+        {
+            cStaminaBarUiController::fillAudioOneThird = one;
+            cStaminaBarUiController::fillAudioTwoThird = two;
+            cStaminaBarUiController::fillAudioThreeThird = three;
+        }
+    } const restoreSoundNames;
     Core& core = ecs.core;
     World& world = ecs.WorldAt(0);
     std::vector<SceneRow> rows = SceneRows();

@@ -92,8 +92,44 @@ namespace
         ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_MainMenu_Background.DDS", MenuBackground(320, 180),
                            DdsFormat::DXT1);
         ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_MainMenu_Button.DDS", ButtonPlate(256, 64), DdsFormat::DXT1);
+        // The stamina display.
+        ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_Ball.DDS", StaminaBall(32), DdsFormat::DXT5);
+        ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_BallBase.DDS", StaminaBallBase(40), DdsFormat::DXT5);
+        ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_Glass.DDS", StaminaGlass(96, 32), DdsFormat::DXT5);
+        ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_Fill.DDS", StaminaFill(48, 24), DdsFormat::DXT1);
+        ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_Mask.DDS", StaminaMask(96, 32), DdsFormat::DXT1);
+        ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_Snail.DDS", StaminaSnail(32), DdsFormat::DXT5);
         if (!WriteIcon(out / "Sprites" / "UI_GameIcon_1.ico", {GameIcon(32), GameIcon(16)}))
             ok = Fail("Cannot write the window icon");
+        return ok;
+    }
+
+    // The stamina fill: a rising chirp that dies away, from integer steps only so every
+    // machine writes the same bytes.
+    std::vector<std::int16_t> FillChirp(std::uint32_t rate)
+    {
+        const std::uint32_t frames = rate / 4;
+        std::vector<std::int16_t> samples(frames);
+        std::uint32_t phase = 0;
+        for (std::uint32_t i = 0; i < frames; ++i)
+        {
+            phase += 50000000u + i * 2000u; // about 500 to 730 Hz, in 1/2^32 turns a frame
+            const std::int32_t triangle = static_cast<std::int32_t>(phase >> 16) - 32768;
+            const std::int32_t folded = (triangle < 0 ? -triangle : triangle) * 2 - 32768;
+            const std::int32_t envelope = static_cast<std::int32_t>(frames - i);
+            samples[i] = static_cast<std::int16_t>(folded / 4 * envelope / static_cast<std::int32_t>(frames));
+        }
+        return samples;
+    }
+
+    bool GenerateSounds(const fs::path& out)
+    {
+        constexpr std::uint32_t RATE = 44100;
+        std::error_code error;
+        fs::create_directories(out / "Audio", error);
+        bool ok = WriteWav(out / "Audio" / "SFX02.wav", FillChirp(RATE), RATE) || Fail("Cannot write Audio/SFX02.wav");
+        ok &= !Serializer::WriteAudioMetaFile(SFX, "SFX02.wav", "SFX02.audio", false, 1.0f, false).empty() ||
+              Fail("Cannot write the sound record SFX02.audio");
         return ok;
     }
 
@@ -281,6 +317,7 @@ namespace
         bool ok = GenerateTextures(out);
         ok &= WriteSheets();
         ok &= WriteSounds(out);
+        ok &= GenerateSounds(out);
         ok &= BuildScenes(source / CONTENT_FOLDER, out);
         Serializer::SetDataFilePathResolvers({}, {});
         return ok;

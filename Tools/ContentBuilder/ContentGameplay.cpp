@@ -1,7 +1,5 @@
 #include "Tools/ContentBuilder/ContentGameplay.h"
 
-#include <fstream>
-
 namespace
 {
     // A fixed linear congruential sequence: noise that is the same on every machine.
@@ -92,16 +90,6 @@ namespace
         return out;
     }
 
-    void Put16(std::ofstream& out, std::uint16_t v)
-    {
-        const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-        out.write(bytes, 2);
-    }
-    void Put32(std::ofstream& out, std::uint32_t v)
-    {
-        Put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
-        Put16(out, static_cast<std::uint16_t>(v >> 16));
-    }
 }
 
 Image SparkSheet(int frames, int size)
@@ -137,36 +125,4 @@ std::vector<GameplaySound> GameplaySounds()
         {"LandedSFX.wav", "LandedSFX.audio", false, 0.8f, Landing()},
         {"ThrowSFX.wav", "ThrowSFX.audio", false, 0.8f, Throw()},
     };
-}
-
-bool WriteWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples, int rate)
-{
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-        out.write("RIFF", 4);
-        Put32(out, 36 + dataBytes);
-        out.write("WAVEfmt ", 8);
-        Put32(out, 16);
-        Put16(out, 1); // PCM
-        Put16(out, 1); // mono
-        Put32(out, static_cast<std::uint32_t>(rate));
-        Put32(out, static_cast<std::uint32_t>(rate) * 2);
-        Put16(out, 2);
-        Put16(out, 16);
-        out.write("data", 4);
-        Put32(out, dataBytes);
-        for (const std::int16_t s : samples)
-            Put16(out, static_cast<std::uint16_t>(s));
-        out.flush();
-        if (!out)
-            return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    return !error;
 }

@@ -27,5 +27,3 @@ constexpr int SPARK_FRAMES = 3;
 Image SparkSheet(int frames, int size);
 // The walking (looping), jump, landing and throw sounds under the names the scripts play.
 std::vector<GameplaySound> GameplaySounds();
-// A mono 16-bit PCM WAV file; false when it cannot be written.
-bool WriteWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples, int rate);

@@ -235,6 +235,53 @@ Image GameIcon(int size)
     return image;
 }
 
+Image StaminaBall(int size)
+{
+    Image image(size, size);
+    Fill(image, {0, 0, 0}, 0);
+    Disc(image, size / 2, size / 2, size * 7 / 16, {250, 250, 250});
+    return image;
+}
+
+Image StaminaBallBase(int size)
+{
+    Image image(size, size);
+    Fill(image, {0, 0, 0}, 0);
+    Disc(image, size / 2, size / 2, size * 7 / 16, {60, 50, 90});
+    return image;
+}
+
+Image StaminaGlass(int width, int height)
+{
+    Image image(width, height);
+    Fill(image, {0, 0, 0}, 0);
+    Border(image, 3, {200, 220, 240});
+    return image;
+}
+
+Image StaminaFill(int width, int height)
+{
+    Image image(width, height);
+    Fill(image, {250, 250, 250});
+    return image;
+}
+
+Image StaminaMask(int width, int height)
+{
+    Image image(width, height);
+    Fill(image, {255, 255, 255});
+    return image;
+}
+
+Image StaminaSnail(int size)
+{
+    Image image(size, size);
+    Fill(image, {0, 0, 0}, 0);
+    Disc(image, size / 2, size / 2, size * 3 / 8, {150, 110, 60});
+    Disc(image, size / 2, size / 2, size / 6, {230, 200, 150});
+    return image;
+}
+
 bool WriteDds(const std::filesystem::path& path, const Image& image, DdsFormat format)
 {
     const bool dxt5 = format == DdsFormat::DXT5;
@@ -275,6 +322,26 @@ bool WriteDds(const std::filesystem::path& path, const Image& image, DdsFormat f
             stb_compress_dxt_block(packed, block, dxt5 ? 1 : 0, STB_DXT_HIGHQUAL);
             out.insert(out.end(), packed, packed + blockBytes);
         }
+    return WriteBytes(path, out);
+}
+
+bool WriteWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples, std::uint32_t rate)
+{
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
+    Put32(out, 36 + dataBytes);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(out, 16);
+    Put16(out, 1); // PCM
+    Put16(out, 1); // mono
+    Put32(out, rate);
+    Put32(out, rate * 2);
+    Put16(out, 2);
+    Put16(out, 16);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    Put32(out, dataBytes);
+    for (std::int16_t sample : samples)
+        Put16(out, static_cast<std::uint16_t>(sample));
     return WriteBytes(path, out);
 }
 

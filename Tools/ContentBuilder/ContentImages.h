@@ -42,6 +42,14 @@ Image TitleLogo(int width, int height);
 Image MenuBackground(int width, int height);
 Image ButtonPlate(int width, int height);
 Image GameIcon(int size);
+// The stamina display: a segment and its background disc, the glass frame, the experience
+// fill, the experience mask (opaque: the window is its UV rectangle) and the snail.
+Image StaminaBall(int size);
+Image StaminaBallBase(int size);
+Image StaminaGlass(int width, int height);
+Image StaminaFill(int width, int height);
+Image StaminaMask(int width, int height);
+Image StaminaSnail(int size);
 
 enum class DdsFormat
 {
@@ -51,5 +59,7 @@ enum class DdsFormat
 // One mip level of S3TC blocks; the size must be a multiple of 4.
 bool WriteDds(const std::filesystem::path& path, const Image& image, DdsFormat format);
 bool WritePng(const std::filesystem::path& path, const Image& image);
+// A 16-bit mono PCM WAV of samples at rate frames per second.
+bool WriteWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples, std::uint32_t rate);
 // An icon file holding each image as PNG.
 bool WriteIcon(const std::filesystem::path& path, const std::vector<Image>& images);

@@ -83,8 +83,9 @@ public:
     void Start() override {}
 };
 
+// Fills the stamina bar controller's handles by name and appends the segment ids to its lists.
 class StaminaBarUiControllerScript : public KVR_Behaviour
 {
 public:
-    void Start() override {}
+    void Start() override;
 };

@@ -27,6 +27,12 @@ namespace GraphicsJson
         return Byte(c.x) | (Byte(c.y) << 8) | (Byte(c.z) << 16) | (Byte(c.w) << 24);
     }
 
+    MathLib::Vector4D UnpackColor(std::uint32_t packed)
+    {
+        const auto channel = [packed](int shift) { return static_cast<float>((packed >> shift) & 0xFFu) / 255.0f; };
+        return MathLib::Vector4D(channel(0), channel(8), channel(16), channel(24));
+    }
+
     Texture* FindTexture(const std::string& name)
     {
         Texture2DResourceManager* manager = Texture2DResourceManager::Get();

@@ -17,6 +17,8 @@ namespace GraphicsJson
     MathLib::Vector4D ClampColor(const MathLib::Vector4D& colour);
     // Each channel clamped to 0..1 (NaN as 0), times 255, truncated; red in the lowest byte.
     std::uint32_t PackColor(const MathLib::Vector4D& colour);
+    // Each byte divided by 255, red from the lowest byte.
+    MathLib::Vector4D UnpackColor(std::uint32_t packed);
     // The texture manager's texture of that name; null when there is no manager or no texture.
     Texture* FindTexture(const std::string& name);
     // Points texture and textureName at the named texture; leaves both as they were and returns

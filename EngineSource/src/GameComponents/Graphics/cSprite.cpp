@@ -22,10 +22,7 @@ namespace
 
 cSprite::cSprite() : Renderable2D(MathLib::Vector3D(), 0.0f, 0xFFFFFFFFu)
 {
-    SpriteColor = GraphicsJson::ClampColor(MathLib::Vector4D(static_cast<float>(color & 0xFFu) / 255.0f,
-                                                             static_cast<float>((color >> 8) & 0xFFu) / 255.0f,
-                                                             static_cast<float>((color >> 16) & 0xFFu) / 255.0f,
-                                                             static_cast<float>((color >> 24) & 0xFFu) / 255.0f));
+    SpriteColor = GraphicsJson::UnpackColor(color);
     // The default name is too short for the texture manager: no look-up, no not-found line.
     if (TextureName.size() >= 3)
     {

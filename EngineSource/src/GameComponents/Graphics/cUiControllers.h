@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class cUiController : public Component
@@ -48,6 +49,14 @@ public:
     static constexpr std::size_t FILLER_COUNT = 3;
     static constexpr std::size_t BALL_COUNT = 10;
 
+    static std::shared_ptr<cStaminaBarUiController> CreateShared() { return std::make_shared<cStaminaBarUiController>(); }
+
+    // The fill sounds by the share of the level's experience reached; shared by every
+    // controller and replaced by any scene read that carries them.
+    static inline std::string fillAudioOneThird = "SFX02.audio";
+    static inline std::string fillAudioTwoThird = "SFX02.audio";
+    static inline std::string fillAudioThreeThird = "SFX02.audio";
+
     ENTITYHANDLE playerHandle;
     std::array<ENTITYHANDLE, FILLER_COUNT> fillerHandles{};
     ENTITYHANDLE staminaBar;
@@ -56,7 +65,7 @@ public:
     std::array<ENTITYHANDLE, BALL_COUNT> ballBaseHandles{};
     std::vector<Entity> ballList;
     std::vector<Entity> ballBaseList;
-    std::int32_t segmentCount = 0;
+    std::int32_t segmentCount = 0; // the player's stamina level, as the bar shows it
 };
 
 DECLARE_COMPONENT(cUiController);

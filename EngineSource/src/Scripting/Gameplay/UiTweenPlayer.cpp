@@ -236,6 +236,18 @@ namespace UiTween
         {Serve::NO, 0, 0, Wait::NONE, Ease::LINEAR, Then::FREE},
     }};
     const Rules LIGHT_TEXT = TRANSITION;
+    const Rules STAMINA_BALL = {{
+        {Serve::CLEAR, 0, 0, Wait::DELAY, Ease::LINEAR, Then::FREE},
+        {Serve::CLEAR, 0, 0, Wait::DELAY, Ease::LINEAR, Then::FREE},
+        {Serve::NO, 0, 0, Wait::NONE, Ease::LINEAR, Then::FREE},
+        {Serve::NO, 0, 0, Wait::NONE, Ease::LINEAR, Then::FREE},
+    }};
+    const Rules STAMINA_SNAIL = {{
+        {Serve::NO, 0, 0, Wait::NONE, Ease::LINEAR, Then::FREE},
+        {Serve::CLEAR, 0, 0, Wait::DELAY, Ease::LINEAR, Then::FREE},
+        {Serve::NO, 0, 0, Wait::NONE, Ease::LINEAR, Then::FREE},
+        {Serve::NO, 0, 0, Wait::NONE, Ease::LINEAR, Then::FREE},
+    }};
 
     void Play(const Rules& rules, cUiLogic& logic, PlayerFields& fields, float dt,
               const std::function<void(const Values&)>& write)

@@ -80,6 +80,10 @@ namespace UiTween
     extern const Rules TRANSITION;
     extern const Rules LAMP_TEXT;
     extern const Rules LIGHT_TEXT;
+    // Without state, clearing no other flag: the stamina segments play both first-set steps,
+    // the snail only the backward one.
+    extern const Rules STAMINA_BALL;
+    extern const Rules STAMINA_SNAIL;
 
     // A player's own fields; a player uses those its rules need.
     struct PlayerFields
