@@ -128,6 +128,23 @@ public:
     std::vector<std::vector<EdgeCondition>> edgeConditions; // per edge index
     std::uint32_t startingIndex = 1;                        // the state entered first
     std::vector<MathLib::Vector2D> nodePositions;           // per state, for the editing front end
+
+    // Read access, and the one way editing code changes a graph: Change(change) calls
+    // change(Contents&). Running machines compare what they read, so each change shows.
+    using Contents = AnimationGraph;
+    const std::vector<std::string>& StateNames() const { return stateNames; }
+    const std::vector<std::string>& ParameterNames() const { return parameterNames; }
+    const std::vector<std::int32_t>& ParameterTypes() const { return parameterTypes; }
+    const DirectedGraph& Graph() const { return graph; }
+    const std::vector<std::vector<EdgeCondition>>& EdgeConditions() const { return edgeConditions; }
+    std::uint32_t StartingIndex() const { return startingIndex; }
+    const std::vector<MathLib::Vector2D>& NodePositions() const { return nodePositions; }
+    template <typename F>
+    void Change(F&& change)
+    {
+        change(*this);
+    }
+    void SetStartingIndex(std::uint32_t index) { startingIndex = index; }
 };
 
 namespace Serializer
