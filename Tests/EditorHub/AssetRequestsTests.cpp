@@ -3,6 +3,9 @@
 
 #include "EditorHub/EditorSubscriptions.h"
 
+#include "GameComponents/Core/cAnimation.h"
+#include "GameComponents/Graphics/cSprite.h"
+#include "GameSystems/AnimationSystem.h"
 #include "Managers/ResourceManager/AnimationResourceManagers.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Managers/ResourceManager/SpriteMetaDataResourceManager.h"
@@ -286,4 +289,39 @@ TEST_F(AssetRequests, BadSavesWriteNothingAndSayWhy)
     EXPECT_EQ(FilesInTree(), before);
     EXPECT_EQ(clips.GetAnimation("Walk.anim")->frameIndices, walk.frameIndices);
     EXPECT_EQ(sprites.GetSpriteMetaData("Hero.sprite")->uvFrames.size(), 2u);
+}
+
+TEST_F(AssetRequests, APlayingClipAndASpriteOnTheSheetShowTheSavedFrames)
+{
+    World& world = ecs.WorldAt(0);
+    AnimationSystem* system = world.GetSystemManager().GetSystem<AnimationSystem>().get();
+    const Entity e = world.CreateEntity("Hero", false);
+    world.AddComponent(e, COMPONENT_SPRITE);
+    world.AddComponent(e, COMPONENT_ANIMATION);
+    cSprite& sprite = *world.GetComponentManager().GetComponent<cSprite>(e);
+    cAnimation& anim = *world.GetComponentManager().GetComponent<cAnimation>(e);
+    sprite.SpriteMeta = sprites.GetSpriteMetaData("Hero.sprite");
+    sprite.SpriteMetaName = "Hero.sprite";
+    anim.SetAnimationDataName("Walk.anim");
+    system->OnEntityAdded(e);
+    ASSERT_EQ(anim.clip, clips.GetAnimation("Walk.anim"));
+
+    const std::vector<float> timings{0.0f, 0.25f, 0.5f};
+    const std::vector<int> indices{0, 1, 2};
+    ASSERT_TRUE(ecs.Request(Editor_UI::SaveAnimationDetils{&timings, &indices, true, 0.75f, "Walk.anim"}));
+    const std::vector<UVRectangle> frames{{{0.0f, 0.0f}, {0.25f, 1.0f}}, {{0.25f, 0.0f}, {0.5f, 1.0f}},
+                                          {{0.5f, 0.0f}, {0.75f, 1.0f}}};
+    WriteFrames(frames.size(), frames);
+    ASSERT_TRUE(ecs.Request(Editor_UI::OnSpriteDataRec{0, "Hero.png", 0, "Hero.sprite"}));
+
+    // The component keeps its own total time (saved with the entity); the frames are the clip's.
+    ASSERT_EQ(anim.clip, clips.GetAnimation("Walk.anim"));
+    anim.SetTotalAnimationDuration(anim.clip->totalTime);
+    anim.Play();
+    anim.SetLoopAnimationFlag(true);
+    for (int step = 0; step < 3 && anim.frameCounter != 2; ++step)
+        system->Step(e, anim, sprite, 0.25f);
+    EXPECT_EQ(anim.frameCounter, 2) << "the saved clip has a third frame";
+    EXPECT_EQ(sprite.MinUV.x, 0.5f) << "the sprite shows the saved sheet's third frame";
+    EXPECT_EQ(sprite.MaxUV.x, 0.75f);
 }
