@@ -5,6 +5,9 @@
 #include "Architecture/ECS/ComponentTypes.h"
 #include "Architecture/ECS/ECSTypes.h"
 #include "Math/Vector2D.h"
+#include "Serialization/AnimationFiles.h"
+#include "Serialization/SpriteFiles.h"
+#include "Serialization/TimelineFiles.h"
 
 #include <rttr/variant.h>
 
@@ -293,5 +296,236 @@ namespace Editor_UI
     // Writes the layer map to "Layers/LayerData.layers".
     struct OnSaveLayerInfo
     {
+    };
+
+    // Asset requests (AssetRequests.h): name lists, single records and saves of clips, sprite
+    // sheets and tilemaps.
+    struct OnRequestAvailTextures
+    {
+    };
+    struct OnRequestAvailSpriteMetaData
+    {
+    };
+    struct OnRequestAvailAnimMetaData
+    {
+    };
+    struct OnRequestScriptingCPP
+    {
+    };
+    struct OnRequestAvailAnimGraph
+    {
+    };
+    struct OnRequestAvailAnimGraphState
+    {
+    };
+    struct OnAnyTextureReq
+    {
+        std::string name;
+    };
+    struct OnSpriteTextureReq
+    {
+        std::string name;
+    };
+    struct OnSpriteDataReq
+    {
+        std::string name;
+    };
+    struct ReqAnimationDetils
+    {
+        std::string name;
+    };
+    struct OnTileMapReq
+    {
+        std::string name;
+    };
+    // The lists belong to the front end and are copied.
+    struct SaveAnimationDetils
+    {
+        const std::vector<float>* frameTimings = nullptr; // seconds
+        const std::vector<int>* frameIndices = nullptr;
+        bool looping = false;
+        float totalTime = 0.0f; // seconds
+        std::string name;       // ".anim" file name
+    };
+    // The frames come in handle 42: an 8-byte count, then per frame two Vector2D (min, max).
+    struct OnSpriteDataRec
+    {
+        std::uint64_t unused = 0;
+        std::string textureName;
+        std::uint32_t textureId = 0;
+        std::string fileName; // ".sprite" file name
+    };
+    // tilemap.name is the ".tilemap" file name.
+    struct OnTileMapSave
+    {
+        TilemapData tilemap;
+    };
+
+    // Timeline editing requests (TimelineRequests.h).
+    // target holds a pointer to the value to drive (int*, float*, bool*, std::string* or void*);
+    // for int, float and bool timelines it must be the address the entity's component gives for
+    // the names.
+    struct OnAddNewTimelineData
+    {
+        std::int32_t type = 0; // a timeline type: 1 int, 3 float, 4 bool, 6 text, 7 and 8 sprite
+        rttr::variant target;
+        COMPONENTID source = COMPONENT_NONE;
+        std::string variableName;
+        Entity entity = 0;
+        std::string topLevelVariableName;
+        std::string fileName;
+        std::string timelineName;
+    };
+    // Keys and settings of one of the entity's timelines; record receives the stored
+    // record's previous content.
+    struct OnReceiveTimelineData
+    {
+        Entity entity = 0;
+        TimelineData record;
+        std::string fileName;
+    };
+    struct OnDeleteTimelineData
+    {
+        Entity entity = 0;
+        std::string fileName;
+    };
+    struct OnRequestTimelineData
+    {
+        std::string fileName;
+    };
+    struct OnRequestTimelineComponentData
+    {
+        Entity entity = 0;
+    };
+    struct OnFetchNextTimelineName
+    {
+    };
+    struct OnRequestTimelineList
+    {
+    };
+
+    // Animation-graph editing requests (AniGraphRequests.h). graph holds the AnimationGraph*
+    // being edited, as handle 55 gives it; node ids and edge indices are the graph's own.
+    struct OnCreateAniGraph
+    {
+    };
+    struct OnAppendExistingAniGraph
+    {
+        std::string name;
+    };
+    struct OnDeleteExistingAniGraph
+    {
+        std::string name;
+    };
+    struct OnResetAniGraph
+    {
+        rttr::variant graph;
+    };
+    struct OnSaveAniGraph
+    {
+        std::string name; // ".animgraph" file name; the extension is added when missing
+        rttr::variant graph;
+        std::uint32_t startingIndex = 1;
+    };
+    struct OnCreateNode
+    {
+        rttr::variant graph;
+        std::string stateName;
+        MathLib::Vector2D position;
+    };
+    struct OnDeleteNode
+    {
+        rttr::variant graph;
+        std::uint32_t node = 0;
+        std::string stateName;
+    };
+    // The fields of the three requests about the edge from -> to.
+    struct GraphEdgeRequest
+    {
+        rttr::variant graph;
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;
+    };
+    struct OnConnectNodes : GraphEdgeRequest
+    {
+    };
+    struct OnGetEdgeID : GraphEdgeRequest
+    {
+    };
+    struct OnRemoveEdgeCriteria : GraphEdgeRequest
+    {
+    };
+    struct GraphNodeRequest
+    {
+        rttr::variant graph;
+        std::uint32_t node = 0;
+    };
+    struct OnGetNodeData : GraphNodeRequest
+    {
+    };
+    struct OnGetAniStateData
+    {
+        rttr::variant graph;
+        std::string stateName;
+    };
+    struct OnAddAniCondType
+    {
+        rttr::variant graph;
+        std::int32_t type = 0; // a MechanimParameterType
+        std::string name;
+    };
+    struct OnRemoveCondition
+    {
+        rttr::variant graph;
+        std::string name;
+    };
+    // Condition {comparator, value} of the named parameter on edge edge.
+    struct EdgeCriteriaRequest
+    {
+        rttr::variant graph;
+        std::uint32_t edge = 0;
+        std::int32_t comparator = 0;
+        MechanimParameter value;
+        std::string name;
+    };
+    struct OnAddEdgeCriteria : EdgeCriteriaRequest
+    {
+    };
+    struct OnAppendEdgeCriteria : EdgeCriteriaRequest
+    {
+    };
+    struct OnAddAnyStateEdge : GraphNodeRequest
+    {
+    };
+    struct OnRemoveAnyStateEdge : GraphNodeRequest
+    {
+    };
+    struct OnUpdateAnyStateEdge
+    {
+        rttr::variant graph;
+        std::uint32_t oldNode = 0;
+        std::uint32_t newNode = 0;
+    };
+    struct OnClearStatePositions
+    {
+        rttr::variant graph;
+    };
+    // One state of the graph, saved as "Mechanim/States/<stateName>.animstate"; the four timing
+    // lists (seconds) have one entry per edge index.
+    struct OnSaveAniStates
+    {
+        std::string textureName;
+        std::string clipName;
+        std::string audioClipName;
+        std::string stateName;
+        bool loop = false;
+        MathLib::Vector2D position;
+        rttr::variant graph;
+        std::vector<float> entryWaits;
+        std::vector<float> exitTimes;
+        std::vector<float> delays;
+        std::vector<float> clipStarts;
+        bool finishPlaying = false;
+        std::vector<std::string> timelines;
     };
 }

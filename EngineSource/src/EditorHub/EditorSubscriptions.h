@@ -3,12 +3,15 @@
 // right after the global event bus and the EditorHub store exist (SubscribeEditorRequests).
 // Each subscribes its free-function handlers on the global bus with subscriber id 0.
 
+#include "EditorHub/AniGraphRequests.h"
+#include "EditorHub/AssetRequests.h"
 #include "EditorHub/AudioRequests.h"
 #include "EditorHub/EntityRequests.h"
 #include "EditorHub/LayerRequests.h"
 #include "EditorHub/RecordingRequests.h"
 #include "EditorHub/SceneRequests.h"
 #include "EditorHub/SceneViewRequests.h"
+#include "EditorHub/TimelineRequests.h"
 
 namespace EditorLink
 {
@@ -16,16 +19,15 @@ namespace EditorLink
     // (EntityRequests.h), SubscribeSceneEvents and SubscribeSceneStateEvents (SceneRequests.h),
     // SubscribePhysicsEvents and SubscribeLightingEvents (SceneViewRequests.h),
     // SubscribeAudioEvents (AudioRequests.h), SubscribePlaybackEvents (RecordingRequests.h),
-    // SubscribeLayerEvents (LayerRequests.h).
+    // SubscribeLayerEvents (LayerRequests.h), SubscribeTimelineEvents (TimelineRequests.h),
+    // SubscribeAniGraphEvents (AniGraphRequests.h).
 
-    // The asset requests with the camera and tile requests of SceneViewRequests.h among them.
+    // The asset requests (AssetRequests.h) with the camera and tile requests of
+    // SceneViewRequests.h among them.
     void SubscribeAssetEvents();
-    // Groups whose handlers are not built yet: they subscribe nothing until then
-    // (EditorSubscriptions.cpp).
+    // The graph and state name lists, and the script list (AssetRequests.h).
     void SubscribeAnimGraphListEvents();
     void SubscribeScriptEvents();
-    void SubscribeTimelineEvents();
-    void SubscribeAniGraphEvents();
 
     // All fourteen, in their fixed order.
     void SubscribeEditorRequests();

@@ -49,6 +49,19 @@ void SpriteMetaDataResourceManager::Load(const char* name, const char* path)
         _generation.Bump();
 }
 
+bool SpriteMetaDataResourceManager::Reload(const char* name, const char* path)
+{
+    if (name == nullptr || path == nullptr)
+        return false;
+    SpriteMetaData record;
+    if (!Serializer::ReadSpriteMetaFile(record.uvFrames, record.textureId, record.textureName, path))
+        return false;
+    std::lock_guard<std::mutex> lock(_tableMutex);
+    StoreInPlace(_sprites, name, std::move(record));
+    _generation.Bump();
+    return true;
+}
+
 void SpriteMetaDataResourceManager::LoadFiles(const std::vector<const FileInfo*>& files)
 {
     LoadRunKeepingFirst(_sprites, _tableMutex, files, [](SpriteMetaData& record, const FileInfo& file) {

@@ -29,6 +29,9 @@ public:
     // Load of each file under its file name, in order, with one table lock before the reads and
     // one after them: the loader's workers call it at once for runs of files.
     void LoadFiles(const std::vector<const FileInfo*>& files);
+    // Reads the file into the record stored under name, in place, so sprites holding it show
+    // the new frames (a new name is stored). False, with the table unchanged, when it did not read.
+    bool Reload(const char* name, const char* path);
     // Both take records out of the table but keep them, as they were, until the manager is
     // destroyed: sprites hold pointers to their sheets.
     void Unload(const char* name) override;
