@@ -252,13 +252,13 @@ TEST(ScriptRegistry, LookUpIsExactAndTheAliasMakesTheTriggerClass)
 TEST(ScriptRegistry, InstancesStartWithTheirInitialValues)
 {
     PlayerMovementScript player{};
-    EXPECT_TRUE(player._jumpArmed);
-    EXPECT_TRUE(player._wasStunned);
-    EXPECT_EQ(player._idleVariationDelayMin, 3.0f);
-    EXPECT_EQ(player._idleVariationDelayMax, 7.0f);
+    EXPECT_TRUE(player.isJumpArmed);
+    EXPECT_TRUE(player.couldMove);
+    EXPECT_EQ(player.idleTimeRange.x, 3.0f);
+    EXPECT_EQ(player.idleTimeRange.y, 7.0f);
     LightBallScript ball{};
-    EXPECT_EQ(ball._idleVariationDelayMin, 2.0f);
-    EXPECT_EQ(ball._idleVariationDelayMax, 4.0f);
+    EXPECT_EQ(ball.idleVariationRange.x, 2.0f);
+    EXPECT_EQ(ball.idleVariationRange.y, 4.0f);
     CameraSmoothDamp damp{};
     EXPECT_EQ(damp._shakeDuration, 4.0f);
     EXPECT_TRUE(damp._isShaking);

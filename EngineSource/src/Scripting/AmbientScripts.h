@@ -4,6 +4,7 @@
 // do is not built yet: their bodies are empty until the gameplay scripts land.
 
 #include "Scripting/KVR_Behaviour.h"
+#include "Scripting/Gameplay/VFXInstanceScript.h"
 
 class RoomScript : public KVR_Behaviour
 {
@@ -21,14 +22,6 @@ class Ambience_WaterDropletsScript : public KVR_Behaviour
 public:
     void Start() override {}
     void Update() override {}
-};
-
-class VFXInstanceScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-    void End() override {}
 };
 
 class TestingAnimatorGraph : public KVR_Behaviour

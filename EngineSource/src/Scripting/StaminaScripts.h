@@ -4,6 +4,7 @@
 // do is not built yet: their bodies are empty until the gameplay scripts land.
 
 #include "Scripting/KVR_Behaviour.h"
+#include "Scripting/Gameplay/StaminaScript.h"
 
 class StaminaPlantScript : public KVR_Behaviour
 {
@@ -38,14 +39,6 @@ class ConditionStaminaTriggerScript : public KVR_Behaviour
 public:
     void Start() override {}
     void Update() override {}
-};
-
-class StaminaScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-    void FixedUpdate() override {}
 };
 
 class LevelUpEffect : public KVR_Behaviour

@@ -4,6 +4,7 @@
 // do is not built yet: their bodies are empty until the gameplay scripts land.
 
 #include "Scripting/KVR_Behaviour.h"
+#include "Scripting/Gameplay/PlayerZoneScripts.h"
 
 #include <cstdint>
 
@@ -40,12 +41,6 @@ public:
 };
 
 class AirVentScript : public KVR_Behaviour
-{
-public:
-    void Update() override {}
-};
-
-class BubblePitTileScript : public KVR_Behaviour
 {
 public:
     void Update() override {}

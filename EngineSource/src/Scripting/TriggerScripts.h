@@ -5,6 +5,7 @@
 
 #include "GameComponents/Graphics/cGlobalLight.h"
 #include "Scripting/KVR_Behaviour.h"
+#include "Scripting/Gameplay/PlayerZoneScripts.h"
 
 class ContactTriggerScript : public KVR_Behaviour
 {
@@ -49,20 +50,6 @@ public:
 };
 
 class PlayerAnimTrigger : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class PreventJumpTriggerScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class PreventStaminaRegenTriggerScript : public KVR_Behaviour
 {
 public:
     void Start() override {}
