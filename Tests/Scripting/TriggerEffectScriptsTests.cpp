@@ -82,15 +82,17 @@ TEST(TriggerLinearMovementScript, SeesEachEdgeOnceWhateverTheEntityOrder)
 
 TEST(TriggerLinearMovementScript, RemovesItsEntityAtTheEnd)
 {
-    GameplayScene scene;
-    const Entity sw = scene.ColliderEntity("Switch");
-    Add<cTriggerSwitch>(scene, sw);
-    const Entity platform = scene.ColliderEntity("Platform");
-    Add<cLinearMovementAttribute>(scene, platform).currentState = END_POS;
-    Attach(scene, platform, sw);
-    scene.AddScripts(platform, {"TriggerLinearMovementScript"});
-    scene.Frames(3, Drive(scene, sw, [](int frame) { return frame >= 2; }));
-    EXPECT_EQ(scene.Get<cLinearMovementAttribute>(platform), nullptr);
+    {
+        GameplayScene scene;
+        const Entity sw = scene.ColliderEntity("Switch");
+        Add<cTriggerSwitch>(scene, sw);
+        const Entity platform = scene.ColliderEntity("Platform");
+        Add<cLinearMovementAttribute>(scene, platform).currentState = END_POS;
+        Attach(scene, platform, sw);
+        scene.AddScripts(platform, {"TriggerLinearMovementScript"});
+        scene.Frames(3, Drive(scene, sw, [](int frame) { return frame >= 2; }));
+        EXPECT_EQ(scene.Get<cLinearMovementAttribute>(platform), nullptr);
+    }
 
     // Bad input: an attached id naming no entity, and no attach at all.
     for (const Entity attachedTo : {Entity{4000}, Entity{0}})
