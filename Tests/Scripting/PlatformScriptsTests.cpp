@@ -4,6 +4,7 @@
 #include "Scripting/Gameplay/PlatformScripts.h"
 
 #include "Support/GameplayScene.h"
+#include "Support/SceneComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,11 @@
 #include <string>
 
 using TestSupport::Desc;
+using TestSupport::Add;
 using TestSupport::GameplayScene;
 
 namespace
 {
-    template <typename T>
-    T& Add(GameplayScene& scene, Entity e, std::unique_ptr<T> component = std::make_unique<T>())
-    {
-        // The world keeps its own copy: the stored one is returned.
-        scene.world().AddComponent<T>(e, std::move(component));
-        return *scene.Get<T>(e);
-    }
-
     // A 1x1 platform at the origin, travelling to (10, 0) when woken.
     Entity MovingPlatform(GameplayScene& scene, float speed = 2.0f, const std::string& extraScript = "")
     {

@@ -5,6 +5,7 @@
 #include "Scripting/Gameplay/TriggerSwitchScripts.h"
 
 #include "Support/GameplayScene.h"
+#include "Support/SceneComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,11 @@
 #include <memory>
 #include <string>
 
+using TestSupport::Add;
 using TestSupport::GameplayScene;
 
 namespace
 {
-    template <typename T>
-    T& Add(GameplayScene& scene, Entity e, std::unique_ptr<T> component = std::make_unique<T>())
-    {
-        // The world keeps its own copy: the stored one is returned.
-        scene.world().AddComponent<T>(e, std::move(component));
-        return *scene.Get<T>(e);
-    }
-
     void Attach(GameplayScene& scene, Entity e, Entity to)
     {
         Add<cAttachAttribute>(scene, e)._attachedEntityID.handleID = to;
