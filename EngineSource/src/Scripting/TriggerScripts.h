@@ -7,6 +7,16 @@
 #include "Scripting/KVR_Behaviour.h"
 #include "Scripting/Gameplay/PlayerZoneScripts.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class cCollider;
+class cRockActivation;
+class cTriggerSwitch;
+class cPlayerInventory;
+class cTransform;
+
 class ContactTriggerScript : public KVR_Behaviour
 {
 public:
@@ -86,11 +96,23 @@ public:
     void FixedUpdate() override {}
 };
 
+// Spawns a heap of rocks, one a frame, when its switch turns on; once something sets the
+// state to waiting, draws them back to their spawn points and hides them there.
 class RockActivationScript : public KVR_Behaviour
 {
 public:
-    void Start() override {}
-    void Update() override {}
+    void Start() override;
+    void Update() override;
+
+private:
+    void SpawnRock();
+    void DrawBack(float dt);
+
+    cTriggerSwitch* _switch = nullptr;
+    cTransform* _transform = nullptr;
+    cRockActivation* _rocks = nullptr;
+    std::vector<std::string> _textures;
+    std::uint64_t _spawned = 0;
 };
 
 class CollectablesItemScript : public KVR_Behaviour
@@ -114,11 +136,20 @@ public:
     void Update() override {}
 };
 
+// On the player: four air orbs gathered in one flight raise the stamina level; landing with
+// fewer sends the held ones back.
 class AirOrbsPuzzleScript : public KVR_Behaviour
 {
 public:
-    void Start() override {}
-    void Update() override {}
+    void Start() override;
+    void Update() override;
+
+private:
+    void Reward();
+
+    cPlayerInventory* _inventory = nullptr;
+    cTransform* _transform = nullptr;
+    cCollider* _collider = nullptr;
 };
 
 class InteractablesLightPuffsScript : public KVR_Behaviour
