@@ -58,4 +58,10 @@ namespace Events_Gameplay
         float initialScaleX = 0.0f;
         float initialScaleY = 0.0f;
     };
+
+    // A player has levelled up at a totem; the level-up effect follows that player.
+    struct OnTriggerLevelUpEffect
+    {
+        std::uint32_t playerEntityID = 0;
+    };
 }
