@@ -16,6 +16,7 @@
 #include "Scripting/TileScripts.h"
 #include "Scripting/TriggerScripts.h"
 #include "Scripting/VisualScripts.h"
+#include "Support/HeadlessCore.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ namespace
             {"VillageLevelScript", typeid(VillageLevelScript), S | U},
             {"EpisodeLevelScript", typeid(EpisodeLevelScript), S | U},
             {"CaveColumnLevelScript", typeid(CaveColumnLevelScript), S | U},
-            {"LoadingScreenPercentage", typeid(LoadingScreenPercentage), S | U},
+            {"LoadingScreenPercentage", typeid(LoadingScreenPercentage), S | U | E},
             {"SceneTransitionTriggerScript", typeid(SceneTransitionTriggerScript), S | U},
             {"EndingLevelScript", typeid(EndingLevelScript), S | U},
             {"TestingAnimatorGraph", typeid(TestingAnimatorGraph), S | U},
@@ -207,6 +208,8 @@ TEST(ScriptBinding, BindsExactlyTheOverriddenOperationsByExactName)
 
 TEST(ScriptRegistry, EveryNameMakesItsClassBoundToItsOverrides)
 {
+    // The operations are called on an empty world: a script finds none of its entities.
+    TestSupport::HeadlessCore ecs;
     CPPScriptResourceManager registry;
     EXPECT_TRUE(registry.GetScriptNames().empty()) << "empty before Load";
     registry.Load("", "");
@@ -233,7 +236,7 @@ TEST(ScriptRegistry, EveryNameMakesItsClassBoundToItsOverrides)
         EXPECT_FALSE(script->isStarted);
         EXPECT_FALSE(script->IsDestroyRequested());
         for (const char* name : OPERATIONS)
-            script->InvokeMethod(name); // the bodies are empty: any call returns
+            script->InvokeMethod(name); // with nothing to work on, any call returns
     }
 }
 
@@ -266,7 +269,7 @@ TEST(ScriptRegistry, InstancesStartWithTheirInitialValues)
     CameraShake shake{};
     EXPECT_EQ(shake._shakeDuration, 4.0f);
     EXPECT_TRUE(shake._isShaking);
-    EXPECT_TRUE(SplashScreenScript{}._secondLogoPending);
+    EXPECT_TRUE(SplashScreenScript{}.logoAnimationPending);
     ZevScript zev{};
     EXPECT_EQ(zev._line, "HOWDY ZUZ !");
     EXPECT_EQ(zev._lineDuration, 3.0f);

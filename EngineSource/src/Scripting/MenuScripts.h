@@ -6,12 +6,24 @@
 #include "Scripting/Gameplay/UiTweenPlayer.h"
 #include "Scripting/KVR_Behaviour.h"
 
+#include <cstdint>
+
+// Shows the splash scene's three logos ("Corvane" with "CorvaneCopyright", the animated
+// "Vell Kora", "FMOD") one after the other through their cUiLogic flags, timed by each logo's
+// "Delay Time" and "Animate Time", then hands over to the loading screen and the asset loader.
+// A logo that is missing, or lacks a component it needs, counts as a logo of zero times that is
+// not touched, so the splash always moves on.
 class SplashScreenScript : public KVR_Behaviour
 {
 public:
-    void Update() override {}
+    void Update() override;
 
-    bool _secondLogoPending = true; // the second logo's animation has yet to be started
+    std::int32_t splashStage = 0; // 0 first logo, 1 second, 2 third, 3 third leaving
+    float splashTimer = 0.0f;     // seconds since the stage began (runs on through stage 3)
+    bool firstLogoStarted = false;
+    bool secondLogoStarted = false;
+    bool thirdLogoStarted = false;
+    bool logoAnimationPending = true; // the second logo's sprite animation is yet to start
 };
 
 // The visible part of a volume slider: the mask window follows the music volume.

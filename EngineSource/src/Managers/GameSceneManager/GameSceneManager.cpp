@@ -464,6 +464,13 @@ std::uint64_t GameSceneManager::GetLoadedAssetCount() const
     return _loadedAssetCount;
 }
 
+void GameSceneManager::GetLoadProgress(std::uint64_t& loaded, std::uint64_t& total) const
+{
+    std::lock_guard<std::mutex> lock(_progressMutex);
+    loaded = _loadedAssetCount;
+    total = _totalAssetCount;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Editor
 

@@ -117,6 +117,8 @@ public:
     void IncrementLoadedAssetCount(std::uint64_t count = 1);
     std::uint64_t GetTotalAssetCount() const;
     std::uint64_t GetLoadedAssetCount() const;
+    // Both counters read under one hold of the progress lock, so they belong together.
+    void GetLoadProgress(std::uint64_t& loaded, std::uint64_t& total) const;
     bool AreAssetsLoaded() const { return _assetsLoaded.load(); }
     void SetAssetsLoaded(bool loaded) { _assetsLoaded = loaded; }
 
