@@ -15,10 +15,7 @@ namespace TestSupport
     bool WriteSoundFile(const std::string& path, const std::vector<float>& samples, int channels, int sampleRate,
                         SoundFileKind kind)
     {
-        const Platform::SoundFileKind platformKind = kind == SoundFileKind::WAV_FLOAT ? Platform::SoundFileKind::WAV_FLOAT
-                                                     : kind == SoundFileKind::WAV_PCM16 ? Platform::SoundFileKind::WAV_PCM16
-                                                                                         : Platform::SoundFileKind::MP3;
-        return Platform::WriteSoundFile(path, samples, channels, sampleRate, platformKind);
+        return Platform::WriteSoundFile(path, samples, channels, sampleRate, kind);
     }
 
     std::vector<float> Ramp(std::size_t frames, float peak)
