@@ -4,6 +4,7 @@
 // manager's look-ups.
 
 #include "GameSystems/Audio/AudioAssets.h"
+#include "Platform/SoundFileWriter.h"
 #include "Platform/SoundSystem.h"
 
 #include <cstdint>
@@ -16,12 +17,7 @@ class AudioEngine;
 
 namespace TestSupport
 {
-    enum class SoundFileKind
-    {
-        WAV_FLOAT, // 32-bit float samples: values come back exactly
-        WAV_PCM16,
-        MP3,
-    };
+    using SoundFileKind = Platform::SoundFileKind;
 
     // Writes interleaved samples; true when the whole file was written.
     bool WriteSoundFile(const std::string& path, const std::vector<float>& samples, int channels, int sampleRate,
