@@ -66,6 +66,9 @@ TEST(AmbientScriptsWaterDrops, DropsFallEveryTwoToThreeSecondsAndSplashAsTheyGo)
     EXPECT_EQ(scene.Get<cRigidBody>(drop)->BodyType, BodyType::Dynamic);
     EXPECT_NE(scene.Get<cCollider>(drop), nullptr);
 
+    // The effect's clip, not its fall, would end it early.
+    scene.Get<cAnimation>(drop)->Loop = true;
+    scene.Get<cAnimation>(drop)->finishedAnimationFlag = false;
     // It falls; in the frame its splash is made it is gone.
     int fall = 0;
     while (scene.Get<cEntityInfo>(drop) != nullptr && fall < 120)

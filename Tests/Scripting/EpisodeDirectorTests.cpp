@@ -128,7 +128,8 @@ namespace
         void Light(int count)
         {
             for (std::size_t i = 0; i < totems.size(); ++i)
-                scene.Get<cTotemAttribute>(totems[i])->isActivated = static_cast<int>(i) < count;
+                if (cTotemAttribute* totem = scene.Get<cTotemAttribute>(totems[i]))
+                    totem->isActivated = static_cast<int>(i) < count;
         }
         void Key(std::uint8_t letter)
         {
@@ -247,12 +248,25 @@ TEST(EpisodeDirector, TheEndingCutSceneRunsItsFourStagesInOrder)
     // Lines without "Aw" keep advancing, one step each min(L / 6 + 1, 3) s.
     cDialogue& grandmoth = *level.scene.Get<cDialogue>(level.grandmoth);
     grandmoth.lineText = "Hello";
-    level.scene.Frames(181);
+    cTriggerSwitch& grandmothSwitch = *level.scene.Get<cTriggerSwitch>(level.grandmoth);
+    int frames = 0;
+    while (grandmothSwitch.currentState == OFF && frames < 400)
+    {
+        level.scene.Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0, 3.0, 0.05) << "the first line waits the longest line time";
     EXPECT_EQ(d.endingCutsceneState, ZUZ_AND_GRANDMOTH_CONVO);
-    EXPECT_EQ(level.scene.Get<cTriggerSwitch>(level.grandmoth)->currentState, ON);
-    EXPECT_NEAR(d.cutsceneTimer, 5.0f / 6.0f + 1.0f, 0.05f);
+    EXPECT_NEAR(d.cutsceneTimer, 5.0f / 6.0f + 1.0f, 1e-4f);
+    grandmothSwitch.currentState = OFF; // as the dialogue trigger does once it has shown the line
     grandmoth.lineText = "Aw, little one";
-    level.scene.Frames(130);
+    frames = 0;
+    while (d.endingCutsceneState == ZUZ_AND_GRANDMOTH_CONVO && frames < 400)
+    {
+        level.scene.Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0, 5.0 / 6.0 + 1.0, 0.05);
     ASSERT_EQ(d.endingCutsceneState, GRANDMOTH_EARTHBEND);
     EXPECT_TRUE(camera.lockFollow);
     EXPECT_FLOAT_EQ(player.stunTimeCounter > 90.0f, true);
@@ -369,6 +383,7 @@ TEST(EpisodeDirector, MissingPiecesAssertOnceOrLeaveTheStageWaiting)
         level.Light(3);
         level.scene.Frames(1);
         EXPECT_EQ(level.D().collectedTotemCount, 2);
+        EXPECT_EQ(level.D().totemEntityIDs.size(), 3u);
     }
     {
         SCOPED_TRACE("no camera: the crack waits");

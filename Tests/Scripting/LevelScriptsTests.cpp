@@ -85,8 +85,8 @@ namespace
         bool Controls()
         {
             const cPlayerAttribute& p = *scene.Get<cPlayerAttribute>(rig.player);
-            const bool all = p.canControl && p.canMove && p.canJump && scene.Get<cLightBall>(rig.ball)->canThrow;
-            const bool none = !p.canControl && !p.canMove && !p.canJump && !scene.Get<cLightBall>(rig.ball)->canThrow;
+            const bool all = p.canControl && p.canMove && p.canJump;
+            const bool none = !p.canControl && !p.canMove && !p.canJump;
             EXPECT_TRUE(all || none) << "the four flags go together";
             return all;
         }
@@ -106,9 +106,15 @@ TEST(LevelScriptsControls, EnableAndDisableSetTheFourFlagsAndSkipWhatIsMissing)
     const PlayerRig rig = scene.AddPlayer();
     DisablePlayerControls(rig.player);
     const cPlayerAttribute& p = *scene.Get<cPlayerAttribute>(rig.player);
-    EXPECT_FALSE(p.canControl || p.canMove || p.canJump || scene.Get<cLightBall>(rig.ball)->canThrow);
+    EXPECT_FALSE(p.canControl || p.canMove || p.canJump);
     EnablePlayerControls(rig.player);
-    EXPECT_TRUE(p.canControl && p.canMove && p.canJump && scene.Get<cLightBall>(rig.ball)->canThrow);
+    EXPECT_TRUE(p.canControl && p.canMove && p.canJump);
+    // A light ball on the player's own entity is switched with them.
+    scene.world().AddComponent<cLightBall>(rig.player, std::make_unique<cLightBall>());
+    DisablePlayerControls(rig.player);
+    EXPECT_FALSE(scene.Get<cLightBall>(rig.player)->canThrow);
+    EnablePlayerControls(rig.player);
+    EXPECT_TRUE(scene.Get<cLightBall>(rig.player)->canThrow);
     const Entity bare = scene.world().CreateEntity("Bare", true);
     EnablePlayerControls(bare);
     DisablePlayerControls(0);
@@ -204,7 +210,7 @@ namespace
         scene.Input().PressKey(KEY_CTRL);
         scene.Input().AdvanceFrame();
         scene.Input().PressKey(letter);
-        scene.UpdatePass();
+        scene.Frames(1);
         scene.Input().ReleaseKey(letter);
         scene.Input().ReleaseKey(KEY_CTRL);
         scene.Input().AdvanceFrame();
@@ -266,6 +272,8 @@ TEST(LevelScriptsEnding, StartHoldsStateThreeWithItsClipAndSheet)
 {
     GameplayScene scene;
     scene.anim.AddFixtureGraph();
+    scene.anim.AddClip("Talk.anim", TestSupport::ClipText(3, true));
+    scene.anim.AddSprite("Villager.sprite", 3);
     const Entity e = scene.world().CreateEntity("Ending", true);
     scene.world().AddComponent<cTransform>(e, std::make_unique<cTransform>());
     scene.world().AddComponent<cSprite>(e, std::make_unique<cSprite>());
@@ -275,8 +283,10 @@ TEST(LevelScriptsEnding, StartHoldsStateThreeWithItsClipAndSheet)
     scene.world().AddComponent<cMechanim>(e, std::move(machine));
     scene.Frames(1);
     ASSERT_TRUE(scene.Get<cMechanim>(e)->IsSetUp());
-    scene.AddScripts(e, {"EndingLevelScript"});
-    scene.Frames(1);
+    // The script's Start alone: the graph's own transitions would move on from the state.
+    EndingLevelScript script;
+    script.entityID = e;
+    script.Start();
     const cMechanim& m = *scene.Get<cMechanim>(e);
     EXPECT_EQ(m.GetStateIndex(), 3u);
     ASSERT_NE(m.GetCurrentState(), nullptr);
