@@ -17,8 +17,6 @@ using TestSupport::PlayerRig;
 
 namespace
 {
-    constexpr std::uint8_t KEY_CTRL = 17;
-
     struct EpisodeNames
     {
         EpisodeNames()
@@ -131,16 +129,7 @@ namespace
                 if (cTotemAttribute* totem = scene.Get<cTotemAttribute>(totems[i]))
                     totem->isActivated = static_cast<int>(i) < count;
         }
-        void Key(std::uint8_t letter)
-        {
-            scene.Input().PressKey(KEY_CTRL);
-            scene.Input().AdvanceFrame();
-            scene.Input().PressKey(letter);
-            scene.Frames(1);
-            scene.Input().ReleaseKey(letter);
-            scene.Input().ReleaseKey(KEY_CTRL);
-            scene.Input().AdvanceFrame();
-        }
+        void Key(std::uint8_t letter) { scene.DeveloperKey(letter); }
 
         EpisodeNames names;
         GameplayScene scene;

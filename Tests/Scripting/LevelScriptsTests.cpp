@@ -202,21 +202,6 @@ TEST(LevelScriptsCave, EachMissingNameAssertsOnceAndLeavesTheScriptInactive)
     }
 }
 
-namespace
-{
-    // Ctrl held and the letter pressed in one frame, then the frame's scripts.
-    void DeveloperKey(GameplayScene& scene, std::uint8_t letter)
-    {
-        scene.Input().PressKey(KEY_CTRL);
-        scene.Input().AdvanceFrame();
-        scene.Input().PressKey(letter);
-        scene.Frames(1);
-        scene.Input().ReleaseKey(letter);
-        scene.Input().ReleaseKey(KEY_CTRL);
-        scene.Input().AdvanceFrame();
-    }
-}
-
 TEST(LevelScriptsKeys, CtrlLSilencesEverySoundBeforeItsSceneChange)
 {
     struct Case
@@ -250,7 +235,7 @@ TEST(LevelScriptsKeys, CtrlLSilencesEverySoundBeforeItsSceneChange)
         }
         scene.Frames(2);
         testing::internal::CaptureStdout();
-        DeveloperKey(scene, 'L');
+        scene.DeveloperKey('L');
         const std::string out = testing::internal::GetCapturedStdout();
         for (const Entity e : sounds)
             EXPECT_FALSE(scene.Get<cAudioSource>(e)->isPlaying);
@@ -306,6 +291,6 @@ TEST(LevelScriptsEnding, CtrlRStopsTheSoundGroupsAndRestarts)
     scene.AddScripts(e, {"EndingLevelScript"});
     scene.Frames(1);
     EXPECT_FALSE(scene.scenes.IsRestartRequested());
-    DeveloperKey(scene, 'R');
+    scene.DeveloperKey('R');
     EXPECT_TRUE(scene.scenes.IsRestartRequested());
 }

@@ -342,4 +342,16 @@ namespace TestSupport
                                    std::filesystem::copy_options::overwrite_existing);
         prefabs.Load(name.c_str(), name.c_str());
     }
+
+    void GameplayScene::DeveloperKey(std::uint8_t letter)
+    {
+        constexpr std::uint8_t KEY_CTRL = 17;
+        Input().PressKey(KEY_CTRL);
+        Input().AdvanceFrame();
+        Input().PressKey(letter);
+        Frames(1);
+        Input().ReleaseKey(letter);
+        Input().ReleaseKey(KEY_CTRL);
+        Input().AdvanceFrame();
+    }
 }

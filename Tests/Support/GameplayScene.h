@@ -129,6 +129,8 @@ namespace TestSupport
         void UpdatePass();
 
         InputManager& Input() { return *InputManager::Get(); }
+        // A developer key: Ctrl held, the letter pressed for one frame of the scripts, both released.
+        void DeveloperKey(std::uint8_t letter);
         double FrameSeconds() const { return input.FrameSeconds(); }
 
         // The scene's sounds heard in the offline mix now, in SoundNames order.
