@@ -58,4 +58,10 @@ namespace Events_Gameplay
         float initialScaleX = 0.0f;
         float initialScaleY = 0.0f;
     };
+
+    // A totem has raised the player's stamina level; the level-up effect answers.
+    struct OnTriggerLevelUpEffect
+    {
+        Entity playerEntityID = 0;
+    };
 }
