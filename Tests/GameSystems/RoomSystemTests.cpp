@@ -5,6 +5,7 @@
 
 #include "Scripting/CameraScripts.h"
 #include "Support/GameplayScene.h"
+#include "Support/PlacedEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ namespace
 
         Entity Place(const std::string& name, const MathLib::Vector3D& at)
         {
-            const Entity e = scene.world().CreateEntity(name, true);
-            auto transform = std::make_unique<cTransform>();
-            transform->SetGlobalPosition(at, true);
-            scene.world().AddComponent<cTransform>(e, std::move(transform));
-            return e;
+            return TestSupport::PlaceEntity(scene.world(), name, at);
         }
 
         // A room of half-size 2 centred at (10, 10).

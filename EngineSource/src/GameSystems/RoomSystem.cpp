@@ -64,6 +64,41 @@ namespace
     }
 
     void ReportLowered() { std::cout << "Line 245" << std::endl; }
+
+    // Lowers (or restores) the sprite of every entity of a system's set.
+    void ShiftSprites(const System* set, bool lower, std::int32_t layer)
+    {
+        if (set == nullptr)
+            return;
+        for (Entity e : set->entities)
+        {
+            cSprite* sprite = Core::Get().GetComponent<cSprite>(e);
+            if (lower)
+                LowerSprite(sprite, layer);
+            else
+                RestoreSprite(sprite);
+        }
+    }
+
+    struct GameCamera
+    {
+        Entity entity = 0;
+        cCamera* camera = nullptr;
+        cTransform* transform = nullptr;
+    };
+
+    // The game camera with its component and transform; null members when any is missing.
+    GameCamera FindGameCamera()
+    {
+        Core& core = Core::Get();
+        GameCamera found;
+        found.entity = core.FindEntityByName(CAMERA);
+        if (found.entity == 0)
+            return found;
+        found.camera = core.GetComponent<cCamera>(found.entity);
+        found.transform = core.GetComponent<cTransform>(found.entity);
+        return found;
+    }
 }
 
 RoomSystem::RoomSystem()
@@ -78,10 +113,50 @@ void RoomSystem::Init() { DeclareSystemSignature<RoomSystem>({COMPONENT_ROOM}); 
 void RoomSystem::OnEntityRemoved(Entity entity)
 {
     if (entity == _loweredBy || (entities.size() == 1 && *entities.begin() == entity))
+        ClearLowered();
+}
+
+void RoomSystem::MarkLowered()
+{
+    _layersLowered = true;
+    _loweredBy = _current;
+}
+
+void RoomSystem::ClearLowered()
+{
+    _layersLowered = false;
+    _loweredBy = 0;
+}
+
+void RoomSystem::ShiftLabelLayers(bool lower)
+{
+    if (_texts == nullptr)
+        return;
+    for (Entity e : _texts->entities)
     {
-        _layersLowered = false;
-        _loweredBy = 0;
+        cLabel* label = Core::Get().GetComponent<cLabel>(e);
+        if (label == nullptr)
+            continue;
+        if (lower)
+        {
+            label->savedLayer = label->Layer;
+            label->Layer = RAISED_LAYER;
+        }
+        else
+            label->Layer = label->savedLayer;
     }
+}
+
+void RoomSystem::ShiftLevelUpLayers(bool lower)
+{
+    ShiftSprites(_totems.get(), lower, RAISED_LAYER);
+    ShiftSprites(_particles.get(), lower, RAISED_LAYER);
+    const Entity zuz = Core::Get().FindEntityByName(PLAYER);
+    cSprite* sprite = zuz != 0 ? Core::Get().GetComponent<cSprite>(zuz) : nullptr;
+    if (lower)
+        LowerSprite(sprite, PLAYER_LAYER);
+    else
+        RestoreSprite(sprite);
 }
 
 void RoomSystem::Update()
@@ -142,9 +217,10 @@ void RoomSystem::ResetOtherRooms(const cRoom& room)
 void RoomSystem::EnterRoom(cRoom& room)
 {
     Core& core = Core::Get();
-    const Entity cameraEntity = core.FindEntityByName(CAMERA);
-    cCamera* camera = cameraEntity != 0 ? core.GetComponent<cCamera>(cameraEntity) : nullptr;
-    cTransform* cameraTransform = cameraEntity != 0 ? core.GetComponent<cTransform>(cameraEntity) : nullptr;
+    const GameCamera found = FindGameCamera();
+    const Entity cameraEntity = found.entity;
+    cCamera* camera = found.camera;
+    cTransform* cameraTransform = found.transform;
     if (camera == nullptr || cameraTransform == nullptr || room.RoomType > LevelUpBlur || room.RoomType < Zoom)
         return;
     const Entity followed = camera->playerEntity.handleID;
@@ -192,8 +268,7 @@ void RoomSystem::EnterRoom(cRoom& room)
             {
                 _savedFadeColour = fade->SpriteColor;
                 LowerSprite(fade, FADE_LAYER);
-                _layersLowered = true;
-                _loweredBy = _current;
+                MarkLowered();
             }
             fade->SetSpriteColor(MathLib::Vector4DLerp(_savedFadeColour, MathLib::Vector4D(0.0f, 0.0f, 0.0f, 1.0f),
                                                        Fraction(room.EnterTimer, room.ZoomTime)));
@@ -247,17 +322,11 @@ void RoomSystem::EnterRoom(cRoom& room)
         break;
     }
     case UiBlur:
-        if (!_layersLowered && _texts != nullptr)
+        if (!_layersLowered)
         {
-            for (Entity e : _texts->entities)
-                if (cLabel* label = core.GetComponent<cLabel>(e))
-                {
-                    label->savedLayer = label->Layer;
-                    label->Layer = RAISED_LAYER;
-                }
+            ShiftLabelLayers(true);
             ReportLowered();
-            _layersLowered = true;
-            _loweredBy = _current;
+            MarkLowered();
         }
         camera->uiBlur = true;
         break;
@@ -272,16 +341,8 @@ void RoomSystem::EnterRoom(cRoom& room)
     case LevelUpBlur:
         if (!_layersLowered)
         {
-            if (_totems != nullptr)
-                for (Entity e : _totems->entities)
-                    LowerSprite(core.GetComponent<cSprite>(e), RAISED_LAYER);
-            if (_particles != nullptr)
-                for (Entity e : _particles->entities)
-                    LowerSprite(core.GetComponent<cSprite>(e), RAISED_LAYER);
-            const Entity zuz = core.FindEntityByName(PLAYER);
-            LowerSprite(zuz != 0 ? core.GetComponent<cSprite>(zuz) : nullptr, PLAYER_LAYER);
-            _layersLowered = true;
-            _loweredBy = _current;
+            ShiftLevelUpLayers(true);
+            MarkLowered();
             ReportLowered();
         }
         camera->fadeToBlack = true;
@@ -292,9 +353,9 @@ void RoomSystem::EnterRoom(cRoom& room)
 void RoomSystem::LeaveRoom(cRoom& room)
 {
     Core& core = Core::Get();
-    const Entity cameraEntity = core.FindEntityByName(CAMERA);
-    cCamera* camera = cameraEntity != 0 ? core.GetComponent<cCamera>(cameraEntity) : nullptr;
-    cTransform* cameraTransform = cameraEntity != 0 ? core.GetComponent<cTransform>(cameraEntity) : nullptr;
+    const GameCamera found = FindGameCamera();
+    cCamera* camera = found.camera;
+    cTransform* cameraTransform = found.transform;
     if (camera == nullptr || cameraTransform == nullptr || room.RoomType > LevelUpBlur || room.RoomType < Zoom)
         return;
     const bool mine = _layersLowered && _loweredBy == _current;
@@ -337,8 +398,7 @@ void RoomSystem::LeaveRoom(cRoom& room)
         if (mine && fade != nullptr)
         {
             RestoreSprite(fade);
-            _layersLowered = false;
-            _loweredBy = 0;
+            ClearLowered();
         }
         finish();
         break;
@@ -367,12 +427,8 @@ void RoomSystem::LeaveRoom(cRoom& room)
     case UiBlur:
         if (mine)
         {
-            if (_texts != nullptr)
-                for (Entity e : _texts->entities)
-                    if (cLabel* label = core.GetComponent<cLabel>(e))
-                        label->Layer = label->savedLayer;
-            _layersLowered = false;
-            _loweredBy = 0;
+            ShiftLabelLayers(false);
+            ClearLowered();
         }
         camera->uiBlur = false;
         finish();
@@ -387,16 +443,8 @@ void RoomSystem::LeaveRoom(cRoom& room)
     case LevelUpBlur:
         if (mine)
         {
-            if (_totems != nullptr)
-                for (Entity e : _totems->entities)
-                    RestoreSprite(core.GetComponent<cSprite>(e));
-            if (_particles != nullptr)
-                for (Entity e : _particles->entities)
-                    RestoreSprite(core.GetComponent<cSprite>(e));
-            const Entity zuz = core.FindEntityByName(PLAYER);
-            RestoreSprite(zuz != 0 ? core.GetComponent<cSprite>(zuz) : nullptr);
-            _layersLowered = false;
-            _loweredBy = 0;
+            ShiftLevelUpLayers(false);
+            ClearLowered();
         }
         camera->fadeToBlack = false;
         finish();

@@ -34,6 +34,11 @@ public:
 
 private:
     void ResetOtherRooms(const cRoom& room);
+    void MarkLowered();
+    void ClearLowered();
+    // Lowers (true) or restores the labels of the text system, or the level-up set.
+    void ShiftLabelLayers(bool lower);
+    void ShiftLevelUpLayers(bool lower);
 
     std::shared_ptr<TextSystem> _texts;
     std::shared_ptr<TotemSystem> _totems;

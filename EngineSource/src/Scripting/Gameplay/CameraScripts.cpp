@@ -43,6 +43,26 @@ namespace
         return r * 2.0f / 32767.0f - 1.0f;
     }
 
+    struct Follow
+    {
+        cCamera* camera = nullptr;
+        cTransform* transform = nullptr;
+        const cTransform* target = nullptr;
+        bool Complete() const { return camera != nullptr && transform != nullptr && target != nullptr; }
+    };
+
+    // The camera entity's own component and transform, and its player's transform.
+    Follow FindFollow(Entity entity)
+    {
+        Core& core = Core::Get();
+        Follow f;
+        f.camera = core.GetComponent<cCamera>(entity);
+        f.transform = core.GetComponent<cTransform>(entity);
+        const Entity followed = f.camera != nullptr ? f.camera->playerEntity.handleID : 0;
+        f.target = followed != 0 ? core.GetComponent<cTransform>(followed) : nullptr;
+        return f;
+    }
+
     cCamera* GameCamera()
     {
         Core& core = Core::Get();
@@ -62,14 +82,11 @@ void CameraSmoothDamp::Start() { HookUpPlayer(entityID); }
 
 void CameraSmoothDamp::Update()
 {
-    Core& core = Core::Get();
-    cCamera* camera = core.GetComponent<cCamera>(entityID);
-    cTransform* transform = core.GetComponent<cTransform>(entityID);
-    const Entity followed = camera != nullptr ? camera->playerEntity.handleID : 0;
-    const cTransform* target = followed != 0 ? core.GetComponent<cTransform>(followed) : nullptr;
+    const Follow f = FindFollow(entityID);
     MathLib::Vector3D velocity(0.0f, 0.0f, 0.0f);
-    if (camera == nullptr || transform == nullptr || target == nullptr)
+    if (!f.Complete())
         return;
+    const auto [camera, transform, target] = f;
     if (!camera->shakeCamera)
         _isShaking = true;
     if (camera->shakeCamera && _isShaking)
@@ -101,13 +118,10 @@ void CameraShake::Start() { HookUpPlayer(entityID); }
 
 void CameraShake::Update()
 {
-    Core& core = Core::Get();
-    cCamera* camera = core.GetComponent<cCamera>(entityID);
-    cTransform* transform = core.GetComponent<cTransform>(entityID);
-    const Entity followed = camera != nullptr ? camera->playerEntity.handleID : 0;
-    const cTransform* target = followed != 0 ? core.GetComponent<cTransform>(followed) : nullptr;
-    if (camera == nullptr || transform == nullptr || target == nullptr)
+    const Follow f = FindFollow(entityID);
+    if (!f.Complete())
         return;
+    const auto [camera, transform, target] = f;
     if (!camera->shakeCamera)
     {
         _isShaking = true;
