@@ -131,9 +131,11 @@ TEST(RoomSystem, BoomerangGoesOutComesBackAndLeavesInHalfItsTime)
     r.R(room).ZoomTime = 1.0f;
     r.R(room).ZoomLevel = 3.0f;
     r.Enter();
-    r.Updates(61);
-    EXPECT_TRUE(r.Cam().boomerangReturn);
+    r.Updates(60);
     EXPECT_NEAR(r.CamAt().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(r.Cam().orthographicSize, 3.0f, 1e-3f);
+    r.Updates(1);
+    EXPECT_TRUE(r.Cam().boomerangReturn);
     r.Updates(61);
     EXPECT_NEAR(r.CamAt().x, 10.0f, 1e-3f);
     EXPECT_TRUE(r.R(room).HasPlayed);
@@ -143,9 +145,9 @@ TEST(RoomSystem, BoomerangGoesOutComesBackAndLeavesInHalfItsTime)
     l.Enter();
     l.Updates(1);
     l.Leave();
-    l.Updates(60); // ZoomTime 2: done after 1 s
+    l.Updates(59); // ZoomTime 2: done after 1 s
     EXPECT_TRUE(l.R(leave).WasInRoom);
-    l.Updates(1);
+    l.Updates(2);
     EXPECT_FALSE(l.R(leave).WasInRoom);
     EXPECT_FALSE(l.Cam().lockFollow);
 }
@@ -260,7 +262,7 @@ TEST(RoomSystem, FadeDarkensTheFadeSpriteAndOnlyTheLoweringRoomRestores)
     r.Updates(1);
     EXPECT_EQ(r.scene.Get<cSprite>(fade)->layer, 5);
     EXPECT_EQ(r.system->LayersLoweredBy(), 0u);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Line 245"), std::string::npos);
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(RoomSystem, LevelUpBlurRaisesTotemsParticlesAndThePlayer)
@@ -275,8 +277,8 @@ TEST(RoomSystem, LevelUpBlurRaisesTotemsParticlesAndThePlayer)
     r.Room(LevelUpBlur);
     testing::internal::CaptureStdout();
     r.Enter();
-    r.Updates(1);
-    testing::internal::GetCapturedStdout();
+    r.Updates(2);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Line 245"), std::string::npos);
     EXPECT_EQ(r.scene.Get<cSprite>(totem)->layer, -15);
     EXPECT_EQ(r.scene.Get<cSprite>(r.player)->layer, -16);
     EXPECT_EQ(r.scene.Get<cSprite>(plain)->layer, 9);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -65,20 +66,19 @@ TEST(CameraScripts, ShakeFadesFromFullToNothingOncePerEntry)
     damp._shakeStrength = 1.0f;
     rig.Cam().shakeCamera = true;
     float early = 0.0f;
-    float late = 0.0f;
-    for (int frame = 1; frame <= 240; ++frame)
+    for (int frame = 1; frame < 240; ++frame)
     {
         rig.scene.UpdatePass();
         const MathLib::Vector3D p = rig.CamTransform().localPosition;
-        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
-        ASSERT_LE(std::fabs(p.x), 1.0f); // the draw never reaches past the amplitude
+        // Full strength at the start, falling linearly to nothing at 4 s.
+        const float envelope = 1.0f - static_cast<float>(frame) / 240.0f + 1e-4f;
+        ASSERT_LE(std::fabs(p.x), envelope) << frame;
+        ASSERT_LE(std::fabs(p.y), envelope) << frame;
         if (frame <= 30)
             early = std::max(early, std::fabs(p.x) + std::fabs(p.y));
-        if (frame >= 230)
-            late = std::max(late, std::fabs(p.x) + std::fabs(p.y));
     }
     EXPECT_GT(early, 0.1f);
-    EXPECT_LT(late, 0.05f);
+    rig.scene.UpdatePass();
     rig.scene.UpdatePass(); // past 4 s: over until the switch drops
     EXPECT_FALSE(damp._isShaking);
     rig.Cam().shakeCamera = false;

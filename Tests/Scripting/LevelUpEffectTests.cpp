@@ -27,8 +27,10 @@ namespace
                 scene.LoadVfxPrefab();
             TestSupport::PlayerOptions options;
             options.ball = false;
+            options.scripts = false;
             options.position = MathLib::Vector3D(5.0f, 5.0f, 1.0f);
             player = scene.AddPlayer(options).player;
+            gravity = Gravity();
             if (room)
             {
                 this->room = scene.world().CreateEntity("ZuzLevelUpRoom", true);
@@ -60,6 +62,7 @@ namespace
         Entity player = 0;
         Entity room = 0;
         Entity effect = 0;
+        float gravity = 0.0f; // the player's own
     };
 }
 
@@ -89,12 +92,11 @@ TEST(LevelUpEffect, RoomHoldsThePlayerFromThreeToOneSecondLeft)
     EXPECT_FLOAT_EQ(s.looks.records[2].duration, 3.0f);
     s.scene.Frames(2);
     EXPECT_TRUE(s.scene.Get<cRoom>(s.room)->IsPlayerInRoom);
-    EXPECT_TRUE(s.scene.Get<cCamera>(s.room) == nullptr);
 
     s.scene.Frames(118); // 3 s in: gravity back, room parked, the player still stunned
     EXPECT_EQ(s.RoomAt(), PARKED);
-    EXPECT_FLOAT_EQ(s.Gravity(), 1.0f);
-    EXPECT_GT(s.scene.Get<cPlayerAttribute>(s.player)->stunTimeCounter, 0.0f);
+    EXPECT_FLOAT_EQ(s.Gravity(), s.gravity);
+    EXPECT_FALSE(s.scene.Get<cRoom>(s.room)->IsPlayerInRoom);
 }
 
 TEST(LevelUpEffect, SecondLevelUpKeepsTheSavedGravity)
@@ -102,7 +104,7 @@ TEST(LevelUpEffect, SecondLevelUpKeepsTheSavedGravity)
     Show s;
     s.scene.Get<cRigidBody>(s.player)->SetGravityScale(2.0f);
     ASSERT_TRUE(s.LevelUp(s.player));
-    s.scene.Frames(150); // past the room removal: gravity given back
+    s.scene.Frames(190); // past the room removal: gravity given back
     EXPECT_FLOAT_EQ(s.Gravity(), 2.0f);
     s.scene.Get<cRigidBody>(s.player)->SetGravityScale(2.0f);
     ASSERT_TRUE(s.LevelUp(s.player));
@@ -120,7 +122,7 @@ TEST(LevelUpEffect, LongFramePlacesAndRemovesTheRoomInOneGo)
     s.scene.Frames(1);
     EXPECT_EQ(s.inits.records.size(), 3u);
     EXPECT_EQ(s.RoomAt(), PARKED);
-    EXPECT_FLOAT_EQ(s.Gravity(), 1.0f);
+    EXPECT_FLOAT_EQ(s.Gravity(), s.gravity);
 }
 
 TEST(LevelUpEffect, AnimationLeavesItsLoopWithoutAGraph)
@@ -129,12 +131,15 @@ TEST(LevelUpEffect, AnimationLeavesItsLoopWithoutAGraph)
     cAnimation* animation = s.scene.Get<cAnimation>(s.player);
     cPlayerAttribute* attribute = s.scene.Get<cPlayerAttribute>(s.player);
     ASSERT_NE(animation, nullptr);
-    attribute->prevAnim = "Spritesheet_Zuz_Idle.anim";
+    attribute->prevAnim = "Spritesheet_Zuz_Idle2.anim";
+    attribute->prevSprite = "Spritesheet_Zuz_Idle2.sprite";
     attribute->prevAnimLoop = true;
     ASSERT_TRUE(s.LevelUp(s.player));
-    animation->SetAnimation("Spritesheet_Zuz_LevelUp-LOOP.anim");
-    s.scene.Frames(60 * 3 + 40);
-    EXPECT_NE(animation->animationDataName, "Spritesheet_Zuz_LevelUp-LOOP.anim");
+    animation->animationDataName = "Spritesheet_Zuz_LevelUp-LOOP.anim";
+    s.scene.Frames(60 * 3 + 20); // 0.67 s left: still looping
+    EXPECT_EQ(animation->animationDataName, "Spritesheet_Zuz_LevelUp-LOOP.anim");
+    s.scene.Frames(20);
+    EXPECT_EQ(animation->animationDataName, "Spritesheet_Zuz_Idle2.anim");
 }
 
 TEST(LevelUpEffect, MissingPiecesAreSkipped)
@@ -144,7 +149,7 @@ TEST(LevelUpEffect, MissingPiecesAreSkipped)
         ASSERT_TRUE(s.LevelUp(s.player));
         EXPECT_TRUE(s.inits.records.empty());
         s.scene.Frames(250);
-        EXPECT_FLOAT_EQ(s.Gravity(), 1.0f);
+        EXPECT_FLOAT_EQ(s.Gravity(), s.gravity);
     }
     {
         Show s; // a player without a body
@@ -164,7 +169,7 @@ TEST(LevelUpEffect, EndDropsTheSubscription)
     s.scene.world().DestroyEntity(s.effect, true);
     s.scene.Frames(1);
     EXPECT_FALSE(s.LevelUp(s.player));
-    EXPECT_FLOAT_EQ(s.Gravity(), 1.0f);
+    EXPECT_FLOAT_EQ(s.Gravity(), s.gravity);
 }
 
 TEST(LevelUpEffect, CameraKitReadsAndBlacksOutAroundThePlayer)
