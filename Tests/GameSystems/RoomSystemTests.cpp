@@ -84,13 +84,15 @@ namespace
 
 TEST(RoomSystem, EdgeIsOutsideAndARoomWithACornerAtTheOriginIsIgnored)
 {
-    Rooms r;
-    const Entity room = r.Room(SwipeLeft);
-    r.MovePlayer({12.0f, 10.0f, 1.0f}); // on the right edge
-    r.Updates(1);
-    EXPECT_FALSE(r.R(room).IsPlayerInRoom);
-    EXPECT_EQ(r.Cam().swipeDirection, 0);
-
+    // One scene at a time: the harness owns the input devices.
+    {
+        Rooms r;
+        const Entity room = r.Room(SwipeLeft);
+        r.MovePlayer({12.0f, 10.0f, 1.0f}); // on the right edge
+        r.Updates(1);
+        EXPECT_FALSE(r.R(room).IsPlayerInRoom);
+        EXPECT_EQ(r.Cam().swipeDirection, 0);
+    }
     Rooms o;
     const Entity origin = o.Room(SwipeLeft, {2.0f, 2.0f, 0.0f}); // min corner (0, 0, 0)
     o.MovePlayer({2.0f, 2.0f, 1.0f});
@@ -126,20 +128,21 @@ TEST(RoomSystem, StaticRoomZoomsOverItsTimeAndLeaveReturnsToThePlayer)
 
 TEST(RoomSystem, BoomerangGoesOutComesBackAndLeavesInHalfItsTime)
 {
-    Rooms r;
-    const Entity room = r.Room(Boomerang);
-    r.R(room).ZoomTime = 1.0f;
-    r.R(room).ZoomLevel = 3.0f;
-    r.Enter();
-    r.Updates(60);
-    EXPECT_NEAR(r.CamAt().x, 20.0f, 1e-3f);
-    EXPECT_NEAR(r.Cam().orthographicSize, 3.0f, 1e-3f);
-    r.Updates(1);
-    EXPECT_TRUE(r.Cam().boomerangReturn);
-    r.Updates(61);
-    EXPECT_NEAR(r.CamAt().x, 10.0f, 1e-3f);
-    EXPECT_TRUE(r.R(room).HasPlayed);
-
+    {
+        Rooms r;
+        const Entity room = r.Room(Boomerang);
+        r.R(room).ZoomTime = 1.0f;
+        r.R(room).ZoomLevel = 3.0f;
+        r.Enter();
+        r.Updates(60);
+        EXPECT_NEAR(r.CamAt().x, 20.0f, 1e-3f);
+        EXPECT_NEAR(r.Cam().orthographicSize, 3.0f, 1e-3f);
+        r.Updates(1);
+        EXPECT_TRUE(r.Cam().boomerangReturn);
+        r.Updates(61);
+        EXPECT_NEAR(r.CamAt().x, 10.0f, 1e-3f);
+        EXPECT_TRUE(r.R(room).HasPlayed);
+    }
     Rooms l;
     const Entity leave = l.Room(Boomerang);
     l.Enter();

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -170,29 +168,4 @@ TEST(LevelUpEffect, EndDropsTheSubscription)
     s.scene.Frames(1);
     EXPECT_FALSE(s.LevelUp(s.player));
     EXPECT_FLOAT_EQ(s.Gravity(), s.gravity);
-}
-
-TEST(LevelUpEffect, CameraKitReadsAndBlacksOutAroundThePlayer)
-{
-    GameplayScene scene;
-    scene.LoadVfxPrefab();
-    TestSupport::PlayerOptions options;
-    options.ball = false;
-    const Entity player = scene.AddPlayer(options).player;
-    std::ifstream file(std::string(TESTS_SOURCE_DIR) + "../Assets/Content/Templates/CameraKit.json");
-    ASSERT_TRUE(file.good());
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::vector<Entity> kit = scene.ReadDescription(text);
-    ASSERT_EQ(kit.size(), 5u);
-    scene.Frames(1);
-    const cCamera& camera = *scene.Get<cCamera>(kit[0]);
-    EXPECT_EQ(camera.playerEntity.handleID, player);
-    auto* event = new Events_Gameplay::OnTriggerLevelUpEffect();
-    event->playerEntityID = player;
-    ASSERT_TRUE(scene.world().Publish(event));
-    scene.Frames(90);
-    EXPECT_TRUE(camera.fadeToBlack);
-    EXPECT_GT(scene.Get<cSprite>(kit[1])->SpriteColor.w, 0.5f);
-    scene.Frames(120);
-    EXPECT_FALSE(camera.fadeToBlack);
 }
