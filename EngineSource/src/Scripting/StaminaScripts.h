@@ -1,8 +1,8 @@
 #pragma once
 // Stamina, its experience, lamp plants, moth torches, totems and the level-up effect.
-// Registered by name and bound by the operations each class overrides; what those operations
-// do is not built yet: their bodies are empty until the gameplay scripts land.
+// Registered by name and bound by the operations each class overrides.
 
+#include "Architecture/ECS/GameplayEvents.h"
 #include "Scripting/KVR_Behaviour.h"
 #include "Scripting/Gameplay/TriggerEffectScripts.h"
 #include "Scripting/Gameplay/StaminaScript.h"
@@ -10,6 +10,9 @@
 #include "Architecture/ECS/ECSTypes.h"
 #include "Math/MathLib.h"
 
+#include <cstdint>
+
+class EventHandlerMap;
 class cAnimation;
 class cAudioSource;
 class cCollider;
@@ -96,10 +99,25 @@ private:
     cFadeEffect* _fade = nullptr;
 };
 
+// Four seconds after a level-up: the player is lifted and frozen, "ZuzLevelUpRoom" is moved
+// onto it for the middle two seconds, and effects bloom on it.
 class LevelUpEffect : public KVR_Behaviour
 {
 public:
-    void Start() override {}
-    void Update() override {}
-    void End() override {}
+    void Start() override;
+    void Update() override;
+    void End() override;
+
+    bool OnLevelUp(std::int32_t subscriber, Events_Gameplay::OnTriggerLevelUpEffect* event);
+
+    Entity _room = 0;   // "ZuzLevelUpRoom", 0 when the level has none
+    Entity _player = 0; // the player of the running effect
+    float _savedGravity = 1.0f;
+    float effectDuration = 4.0f; // seconds
+    float effectTimer = 0.0f;    // seconds left
+    bool roomPlaced = false;
+    bool roomRemoved = false;
+
+private:
+    EventHandlerMap* _bus = nullptr;
 };
