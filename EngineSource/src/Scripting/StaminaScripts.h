@@ -4,6 +4,7 @@
 // do is not built yet: their bodies are empty until the gameplay scripts land.
 
 #include "Scripting/KVR_Behaviour.h"
+#include "Scripting/Gameplay/TriggerEffectScripts.h"
 #include "Scripting/Gameplay/StaminaScript.h"
 
 class StaminaPlantScript : public KVR_Behaviour
@@ -28,13 +29,6 @@ public:
 };
 
 class TotemScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class ConditionStaminaTriggerScript : public KVR_Behaviour
 {
 public:
     void Start() override {}

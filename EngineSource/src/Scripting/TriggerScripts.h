@@ -5,86 +5,9 @@
 
 #include "GameComponents/Graphics/cGlobalLight.h"
 #include "Scripting/KVR_Behaviour.h"
+#include "Scripting/Gameplay/TriggerEffectScripts.h"
+#include "Scripting/Gameplay/TriggerSwitchScripts.h"
 #include "Scripting/Gameplay/PlayerZoneScripts.h"
-
-class ContactTriggerScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class InteractionTriggerScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class TriggerTextScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class TriggerSpriteScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class TriggerAudioScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class TriggerAnimationScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class PlayerAnimTrigger : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class LightPuffTriggerScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class GlobalLightingTriggerScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void FixedUpdate() override {}
-
-    cGlobalLight _startLight; // the light a blend starts from
-};
-
-class TriggerLinearMovementScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class TriggerPlayerTextScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void FixedUpdate() override {}
-};
 
 class RockActivationScript : public KVR_Behaviour
 {
@@ -100,20 +23,6 @@ public:
     void Update() override {}
 };
 
-class PreventMovementTriggerScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
-class InteractableHighlightScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
-
 class AirOrbsPuzzleScript : public KVR_Behaviour
 {
 public:
@@ -121,9 +30,3 @@ public:
     void Update() override {}
 };
 
-class InteractablesLightPuffsScript : public KVR_Behaviour
-{
-public:
-    void Start() override {}
-    void Update() override {}
-};
