@@ -50,6 +50,9 @@ Image StaminaGlass(int width, int height);
 Image StaminaFill(int width, int height);
 Image StaminaMask(int width, int height);
 Image StaminaSnail(int size);
+// A cut-scene picture: a sky of the given colour, a ground band and shape figures (one per
+// index 1..4, so each picture is distinct in a screenshot); index 0 is the credits' card.
+Image StoryPanel(int width, int height, int index);
 
 enum class DdsFormat
 {
