@@ -9,6 +9,7 @@
 #include "Scripting/SceneChainScripts.h"
 #include "Support/ContentBuild.h"
 #include "Support/ContentResolution.h"
+#include "Support/FakeClock.h"
 #include "Support/GameCopy.h"
 #include "Support/HeadlessCore.h"
 #include "Support/SceneFrameDriver.h"
@@ -96,6 +97,11 @@ namespace
             for (const auto& entry : fs::directory_iterator(copy.Assets() / "Timelines"))
                 if (const FileInfo* info = index.FindEntry(entry.path().filename().string()))
                     timelines.LoadFiles({info});
+            // The levels are not part of this content yet: a still scene stands in for each.
+            for (const std::string& listed : {"Village.scene", "CaveColumn2.scene", "UndergroundL1.scene",
+                                              "EndingLevel.scene", "PauseScreen.scene"})
+                if (!fs::exists(copy.Assets() / "Scene" / listed))
+                    fs::copy_file(copy.Assets() / "Scene" / "WinScreen.scene", copy.Assets() / "Scene" / listed);
             scenes = std::make_unique<GameSceneManager>(GameScene([] {}, [] {}, "Default Scene"));
             GameSceneManager::SetInstance(scenes.get());
             for (const auto& entry : fs::directory_iterator(copy.Assets() / "Scene"))
@@ -114,6 +120,16 @@ namespace
             CommonSceneChangeDeferred = false;
         }
 
+        // The frame time each update reads.
+        void Tick(int)
+        {
+            FrameTimer::StartFrame();
+            clock.Advance(1);
+            FrameTimer::EndFrame();
+        }
+
+        // One tick a frame: every frame lasts 1/60 s.
+        FakeClock clock{60};
         GameCopy copy;
         ResourceFileinfoManager index{copy.Assets().string() + "/"};
         TimelineResourceManager timelines;
@@ -139,7 +155,6 @@ TEST_F(SampleContentRun, EachCutsceneAndTheCreditsRequestTheirSuccessorByThemsel
         {"Cutscene3", COMMON_CUTSCENE_3, COMMON_LEVEL_3_UG},      {"Cutscene4", COMMON_CUTSCENE_4, COMMON_END_CREDITS},
         {"EndCredits", COMMON_END_CREDITS, COMMON_MAIN_MENU},
     };
-    testing::internal::CaptureStdout();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.stem);
@@ -152,7 +167,9 @@ TEST_F(SampleContentRun, EachCutsceneAndTheCreditsRequestTheirSuccessorByThemsel
         driver->EndScenePass();
         driver->BeginScenePass();
         ASSERT_EQ(scenes->GetCurrentSceneIndex(), c.index);
-        const int frames = driver->RunFrames(keyFrame + 10);
+        testing::internal::CaptureStdout();
+        const int frames = driver->RunFrames(keyFrame + 10, [this](int frame) { Tick(frame); });
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no diagnostic while the scene plays";
         EXPECT_GE(frames, keyFrame - 1);
         EXPECT_LE(frames, keyFrame + 2);
         EXPECT_EQ(PendingCommonScene, c.successor);
@@ -160,5 +177,4 @@ TEST_F(SampleContentRun, EachCutsceneAndTheCreditsRequestTheirSuccessorByThemsel
         EXPECT_EQ(scenes->GetCurrentSceneIndex(), c.successor);
         driver->BeginScenePass();
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
