@@ -1,39 +1,19 @@
 // The content builder as the build runs it: the same descriptions give the same bytes, and a
 // description with a problem fails the build and leaves the assembled tree as it was.
 
-#include "Support/TempDir.h"
+#include "Support/ContentBuild.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <sys/wait.h>
 #include <string>
 
 namespace
 {
     namespace fs = std::filesystem;
     using TestSupport::TempDir;
-
-    // Exit code of the builder on source, writing out; its output lines go to log.
-    int RunBuilder(const fs::path& source, const fs::path& out, const fs::path& log)
-    {
-        const std::string command = std::string("'") + BREVITANE_CONTENT_BUILDER + "' '" + source.string() + "' '" +
-                                    BREVITANE_FONT_DIR + "' '" + out.string() + "' > '" + log.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // Relative path -> bytes of every file below root.
-    std::map<std::string, std::string> Tree(const fs::path& root)
-    {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-            if (entry.is_regular_file())
-                files[fs::relative(entry.path(), root).string()] = TempDir::ReadFile(entry.path());
-        return files;
-    }
+    const auto RunBuilder = TestSupport::RunContentBuilder;
+    const auto Tree = TestSupport::TreeFiles;
 }
 
 TEST(ContentDescriptionBuild, TwoBuildsGiveByteIdenticalTreesWithoutTheDescriptions)

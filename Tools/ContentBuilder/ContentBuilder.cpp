@@ -103,6 +103,12 @@ namespace
         ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_Fill.DDS", StaminaFill(48, 24), DdsFormat::DXT1);
         ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_Mask.DDS", StaminaMask(96, 32), DdsFormat::DXT1);
         ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_Snail.DDS", StaminaSnail(32), DdsFormat::DXT5);
+        // Cut-scene pictures and the credits' card.
+        for (int i = 1; i <= 4; ++i)
+            ok &= WriteTexture(out, "Sprites/Cutscenes", "Cutscene" + std::to_string(i) + "_Panel.DDS",
+                               StoryPanel(320, 180, i), DdsFormat::DXT1);
+        ok &= WriteTexture(out, "Sprites/Cutscenes", "EndCredits_Panel.DDS", StoryPanel(320, 180, 0), DdsFormat::DXT1);
+        ok &= WriteTexture(out, "Sprites/UI", "WinScreen_Panel.DDS", StoryPanel(320, 180, 2), DdsFormat::DXT1);
         if (!WriteIcon(out / "Sprites" / "UI_GameIcon_1.ico", {GameIcon(32), GameIcon(16)}))
             ok = Fail("Cannot write the window icon");
         return ok;
@@ -126,6 +132,26 @@ namespace
         return samples;
     }
 
+    // A short tune of square-wave notes, its own per index, from integer steps only.
+    std::vector<std::int16_t> StoryTune(std::uint32_t rate, int index)
+    {
+        static const std::uint32_t NOTES[] = {262, 294, 330, 349, 392, 440, 494, 523};
+        const std::uint32_t noteFrames = rate / 4;
+        std::vector<std::int16_t> samples;
+        for (int n = 0; n < 8; ++n)
+        {
+            const std::uint32_t hz = NOTES[static_cast<std::uint32_t>(n * (index + 3)) % 8];
+            const std::uint32_t period = rate / hz;
+            for (std::uint32_t i = 0; i < noteFrames; ++i)
+            {
+                const std::int32_t level = (i % period) < period / 2 ? 6000 : -6000;
+                const std::int32_t envelope = static_cast<std::int32_t>(noteFrames - i);
+                samples.push_back(static_cast<std::int16_t>(level * envelope / static_cast<std::int32_t>(noteFrames)));
+            }
+        }
+        return samples;
+    }
+
     bool GenerateSounds(const fs::path& out)
     {
         constexpr std::uint32_t RATE = 44100;
@@ -134,6 +160,17 @@ namespace
         bool ok = WriteWav(out / "Audio" / "SFX02.wav", FillChirp(RATE), RATE) || Fail("Cannot write Audio/SFX02.wav");
         ok &= !Serializer::WriteAudioMetaFile(SFX, "SFX02.wav", "SFX02.audio", false, 1.0f, false).empty() ||
               Fail("Cannot write the sound record SFX02.audio");
+        // The cut-scenes' narration and the credits' music.
+        for (int i = 0; i <= 4; ++i)
+        {
+            const std::string stem = i == 0 ? "CreditsMusic" : "Cutscene" + std::to_string(i);
+            ok &= WriteWav(out / "Audio" / (stem + ".wav"), StoryTune(RATE, i), RATE) ||
+                  Fail("Cannot write Audio/" + stem + ".wav");
+            ok &= !Serializer::WriteAudioMetaFile(i == 0 ? BGM : NARRATION, stem + ".wav", stem + ".audio", false, 0.8f,
+                                                  false)
+                       .empty() ||
+                  Fail("Cannot write the sound record " + stem + ".audio");
+        }
         return ok;
     }
 
@@ -419,6 +456,12 @@ namespace
             else
                 ok &= ContentDescription::WriteScene(world, out / "Scene" / scene.sceneFile) ||
                       Fail("Cannot write the scene " + scene.sceneFile);
+            if (scene.ok && !scene.timelines.empty() && !scene.prefabFile.empty())
+                ok = Fail(file.string() + ": a prefab description holds no timelines");
+            else if (scene.ok)
+                for (const auto& timeline : scene.timelines)
+                    ok &= Serializer::WriteTimelineFile(timeline.second, timeline.first) ||
+                          Fail("Cannot write the timeline " + timeline.first);
             world.DestroyAllEntities();
         }
 
@@ -454,7 +497,7 @@ namespace
         if (!CopyHandWritten(source, out))
             return false;
         for (const char* folder :
-             {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data", "Audio", "AudioMetaData"})
+             {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data", "Audio", "AudioMetaData", "Timelines"})
             fs::create_directories(out / folder, error);
 
         for (const FontCopy& font : FONTS)

@@ -226,6 +226,26 @@ Image ButtonPlate(int width, int height)
     return image;
 }
 
+Image StoryPanel(int width, int height, int index)
+{
+    static const Rgb8 SKIES[] = {{20, 20, 40}, {90, 150, 210}, {40, 60, 50}, {30, 20, 60}, {200, 120, 80}};
+    static const Rgb8 GROUNDS[] = {{60, 60, 90}, {70, 120, 50}, {50, 40, 30}, {20, 20, 30}, {110, 70, 40}};
+    const int k = index < 0 || index > 4 ? 0 : index;
+    Image image(width, height);
+    Fill(image, SKIES[k]);
+    Rect(image, 0, height * 3 / 4, width, height, GROUNDS[k]);
+    // k figures standing on the ground, and one moon.
+    for (int i = 0; i < k; ++i)
+    {
+        const int x = width * (i + 1) / (k + 1);
+        Rect(image, x - width / 40, height / 2, x + width / 40, height * 3 / 4, LOGO_CREAM);
+        Disc(image, x, height / 2 - width / 40, width / 30, LOGO_ORANGE);
+    }
+    Disc(image, width * 5 / 6, height / 6, height / 10, k == 0 ? Rgb8{CREDIT_TEAL} : Rgb8{240, 240, 200});
+    Border(image, 4, LOGO_RING);
+    return image;
+}
+
 Image GameIcon(int size)
 {
     Image image(size, size);

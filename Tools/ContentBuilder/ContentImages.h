@@ -59,6 +59,9 @@ Image ArrowHead(int size, bool pointsLeft);
 Image SelectionIcon(int size);
 // Width x height of coverage (0 to 255, rows top first) turned into a colour with that alpha.
 Image CoverageImage(int width, int height, const std::vector<std::uint8_t>& coverage, Rgb8 colour);
+// A cut-scene picture: a sky of the given colour, a ground band and shape figures (one per
+// index 1..4, so each picture is distinct in a screenshot); index 0 is the credits' card.
+Image StoryPanel(int width, int height, int index);
 
 enum class DdsFormat
 {

@@ -16,6 +16,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -275,7 +276,7 @@ namespace ContentDescription
                     return Report(root, "", "the description is " + std::string(KindName(root.kind)) + ", not an object");
                 for (const auto& member : root.members)
                     if (member.first != "Scene" && member.first != "Prefab" && member.first != "Game World" &&
-                        member.first != "Entities")
+                        member.first != "Entities" && member.first != "Timelines")
                         Report(member.second, "/" + member.first, "unknown member \"" + member.first + "\"");
                 if (const Node* scene = String(root, "Scene", "", false))
                     result.sceneFile = scene->text;
@@ -294,6 +295,8 @@ namespace ContentDescription
                 ReadEntityList(*entities, "/Entities", Parameters(), 0, 0);
                 if (!Failed())
                     LinkHierarchy();
+                if (const Node* timelines = root.Member("Timelines"); timelines != nullptr && !Failed())
+                    ReadTimelines(*timelines, result);
             }
 
         private:
@@ -333,6 +336,147 @@ namespace ContentDescription
                     return nullptr;
                 }
                 return node;
+            }
+
+            // ---- Timelines ----
+
+            void ReadTimelines(const Node& list, Result& result)
+            {
+                if (list.kind != Node::ARRAY)
+                    return Report(list, "/Timelines", std::string("\"Timelines\" is ") + KindName(list.kind) +
+                                                          ", not an array");
+                std::set<std::string> files;
+                for (std::size_t i = 0; i < list.items.size(); ++i)
+                {
+                    const std::string at = "/Timelines/" + std::to_string(i);
+                    TimelineData record;
+                    std::string file;
+                    if (!ReadTimeline(list.items[i], at, record, file))
+                        continue;
+                    if (!files.insert(file).second)
+                    {
+                        Report(list.items[i], at + "/File", "the timeline \"" + file + "\" is described twice");
+                        continue;
+                    }
+                    result.timelines.emplace_back(file, std::move(record));
+                }
+            }
+
+            bool ReadTimeline(const Node& entry, const std::string& path, TimelineData& record, std::string& file)
+            {
+                if (entry.kind != Node::OBJECT)
+                    return Report(entry, path, std::string("a timeline is ") + KindName(entry.kind) + ", not an object"),
+                           false;
+                static const char* const KEYS[] = {"File", "Component", "Field", "Type", "Keys", "Total Time", "Looping"};
+                for (const auto& member : entry.members)
+                    if (std::find(std::begin(KEYS), std::end(KEYS), member.first) == std::end(KEYS))
+                        return Report(member.second, path + "/" + member.first,
+                                      "unknown member \"" + member.first + "\" of a timeline"),
+                               false;
+                const Node* fileNode = String(entry, "File", path, true);
+                const Node* component = String(entry, "Component", path, true);
+                const Node* field = String(entry, "Field", path, true);
+                const Node* type = String(entry, "Type", path, true);
+                const Node* keys = entry.Member("Keys");
+                if (fileNode == nullptr || component == nullptr || field == nullptr || type == nullptr)
+                    return false;
+                file = fileNode->text;
+                const std::string suffix = ".timeline";
+                if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+                    file.find('/') != std::string::npos || file.find('\\') != std::string::npos ||
+                    file.find("..") != std::string::npos)
+                    return Report(*fileNode, path + "/File", "\"File\" must be a plain file name ending in \".timeline\""),
+                           false;
+
+                static const std::pair<const char*, std::int32_t> TYPES[] = {
+                    {"int", TIMELINE_VALUE_INT}, {"unsigned", TIMELINE_VALUE_UINT},
+                    {"float", TIMELINE_VALUE_FLOAT}, {"bool", TIMELINE_VALUE_BOOL}};
+                std::int32_t kind = 0;
+                for (const auto& known : TYPES)
+                    if (type->text == known.first)
+                        kind = known.second;
+                if (kind == 0)
+                    return Report(*type, path + "/Type", "unknown timeline type \"" + type->text +
+                                                             "\" (int, unsigned, float or bool)"),
+                           false;
+
+                ComponentManager& components = _world.GetComponentManager();
+                const auto id = components._componentTypeIds.find("class " + component->text);
+                if (id == components._componentTypeIds.end())
+                    return Report(*component, path + "/Component", "unknown component \"" + component->text + "\""),
+                           false;
+                // The field must be one the timeline player can bind on an entity that has the component.
+                Entity holder = 0;
+                for (const Entity entity : _entities)
+                    if (ComponentStorage_Generic* storage = components.GetStoragePointer(id->second))
+                        if (storage->HasData(entity))
+                        {
+                            holder = entity;
+                            break;
+                        }
+                if (holder == 0)
+                    return Report(*component, path + "/Component",
+                                  "no entity of the description has \"" + component->text + "\""),
+                           false;
+                if (components.GetComponentPropertyPointer(holder, id->second, field->text, "", kind) == nullptr)
+                    return Report(*field, path + "/Field", "\"" + component->text + "\" has no " + type->text +
+                                                               " field \"" + field->text + "\""),
+                           false;
+
+                if (keys == nullptr || keys->kind != Node::ARRAY || keys->items.empty())
+                    return Report(keys ? *keys : entry, path + "/Keys", "\"Keys\" must be a non-empty array"), false;
+                float last = 0.0f;
+                for (std::size_t i = 0; i < keys->items.size(); ++i)
+                {
+                    const Node& key = keys->items[i];
+                    const std::string at = path + "/Keys/" + std::to_string(i);
+                    if (key.kind != Node::ARRAY || key.items.size() != 2 || !key.items[0].IsNumber())
+                        return Report(key, at, "a key is [time in seconds, value]"), false;
+                    const float time = static_cast<float>(key.items[0].Number());
+                    if (time < 0.0f || (i > 0 && time < last))
+                        return Report(key.items[0], at + "/0", "key times start at 0 or later and never go back"), false;
+                    last = time;
+                    const Node& value = key.items[1];
+                    TimelineKeyValue keyValue;
+                    if (kind == TIMELINE_VALUE_BOOL && value.kind == Node::BOOL)
+                        keyValue = value.boolean;
+                    else if (kind == TIMELINE_VALUE_FLOAT && value.IsNumber())
+                        keyValue = static_cast<float>(value.Number());
+                    else if (kind == TIMELINE_VALUE_INT && value.kind == Node::INTEGER && value.integer >= INT32_MIN &&
+                             value.integer <= INT32_MAX)
+                        keyValue = static_cast<std::int32_t>(value.integer);
+                    else if (kind == TIMELINE_VALUE_UINT && value.kind == Node::INTEGER && value.integer >= 0 &&
+                             value.integer <= UINT32_MAX)
+                        keyValue.emplace<TIMELINE_VALUE_UINT>(static_cast<std::uint32_t>(value.integer));
+                    else
+                        return Report(value, at + "/1", std::string("the value is ") + KindName(value.kind) +
+                                                            ", not a key of a " + type->text + " timeline"),
+                               false;
+                    record.frameIndices.push_back(static_cast<std::int32_t>(i));
+                    record.frameTimings.push_back(time);
+                    record.values.push_back(keyValue);
+                }
+                record.totalTime = last;
+                if (const Node* total = entry.Member("Total Time"))
+                {
+                    if (!total->IsNumber() || static_cast<float>(total->Number()) < last)
+                        return Report(*total, path + "/Total Time", "\"Total Time\" must be a number no less than the "
+                                                                    "last key's time"),
+                               false;
+                    record.totalTime = static_cast<float>(total->Number());
+                }
+                if (const Node* looping = entry.Member("Looping"))
+                {
+                    if (looping->kind != Node::BOOL)
+                        return Report(*looping, path + "/Looping", "\"Looping\" is not a boolean"), false;
+                    record.looping = looping->boolean;
+                }
+                record.frameCount = record.values.size();
+                record.timelineType = kind;
+                record.componentSource = static_cast<std::uint16_t>(id->second);
+                record.variableName = field->text;
+                record.timelineName = file;
+                return true;
             }
 
             // ---- Parameters ----

@@ -13,16 +13,24 @@
 // i counts from "From" (default 0), a stepped parameter (a number or an array of numbers) adds
 // its step once per use, and an "Each" parameter takes the next element of its list.
 //
+// A scene description may also carry "Timelines": [{"File": "X.timeline", "Component":
+// "cTriggerSwitch", "Field": "isTriggered", "Type": "bool", "Keys": [[0.0, false], [8.0, true]],
+// "Total Time": 8.5, "Looping": false}], each a ".timeline" record the builder writes with the
+// engine's timeline writer. "Type" is "int", "unsigned", "float" or "bool"; a key is [time in
+// seconds, value]; the field must be one of that type on an entity of the description.
+//
 // Each component is made default and given its members by its own JSON reader. Every problem
 // (malformed JSON with its line and column, an unknown component, member, template,
 // parameter or script, a value of the wrong type, an image the content lacks) is one line
 // naming the file, the line and the JSON path, and the read adds nothing to the world.
 
 #include "Architecture/ECS/ECSTypes.h"
+#include "Serialization/TimelineFiles.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class World;
@@ -48,6 +56,7 @@ namespace ContentDescription
         std::string prefabFile;       // "Prefab"
         std::string worldName;        // "Game World"
         std::vector<Entity> entities; // in creation order
+        std::vector<std::pair<std::string, TimelineData>> timelines; // by file name, in order
         std::vector<std::string> problems; // each already printed as a diagnostic line
     };
 

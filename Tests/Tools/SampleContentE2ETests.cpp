@@ -1,0 +1,180 @@
+// The assembled sample content: built twice it gives the same bytes, every name it holds
+// resolves to a file of the tree, and the cut-scenes and the end credits move on by themselves.
+
+#include "Architecture/ECS/Core.h"
+#include "GameComponents/Gameplay/cPlatformComponents.h"
+#include "Managers/GameSceneManager/GameSceneManager.h"
+#include "Managers/ResourceManager/ResourceFileinfoManager.h"
+#include "Managers/ResourceManager/TimelineResourceManager.h"
+#include "Scripting/SceneChainScripts.h"
+#include "Support/ContentBuild.h"
+#include "Support/ContentResolution.h"
+#include "Support/FakeClock.h"
+#include "Support/GameCopy.h"
+#include "Support/HeadlessCore.h"
+#include "Support/SceneFrameDriver.h"
+#include "Support/ScriptHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace TestSupport;
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    // The scenes this content builds beyond the splash and loading screens, with their timelines.
+    const char* const STORY_SCENES[] = {"Cutscene1", "Cutscene2", "Cutscene3", "Cutscene4", "EndCredits"};
+}
+
+TEST(SampleContentBuild, TwoBuildsGiveByteIdenticalTreesWithEveryStorySceneAndItsTimeline)
+{
+    TempDir dir;
+    ASSERT_EQ(RunContentBuilder(BREVITANE_ASSETS_SOURCE, dir.Path() / "A", dir.Path() / "a.log"), 0)
+        << TempDir::ReadFile(dir.Path() / "a.log");
+    ASSERT_EQ(RunContentBuilder(BREVITANE_ASSETS_SOURCE, dir.Path() / "B", dir.Path() / "b.log"), 0);
+    const auto a = TreeFiles(dir.Path() / "A");
+    EXPECT_TRUE(a == TreeFiles(dir.Path() / "B"));
+    for (const char* stem : STORY_SCENES)
+    {
+        EXPECT_EQ(a.count(std::string("Scene/") + stem + ".scene"), 1u) << stem;
+        EXPECT_EQ(a.count(std::string("Timelines/") + stem + "Switch.timeline"), 1u) << stem;
+    }
+    EXPECT_EQ(a.count("Scene/WinScreen.scene"), 1u);
+}
+
+TEST(SampleContentTree, EveryNamedAssetAndSoundFileExists)
+{
+    const fs::path root = GameCopy::BuiltGameRoot() / "Assets";
+    ASSERT_TRUE(fs::is_directory(root)) << root;
+    const std::vector<std::string> unresolved = UnresolvedContentNames(root);
+    std::string listed;
+    for (const std::string& line : unresolved)
+        listed += line + "\n";
+    EXPECT_TRUE(unresolved.empty()) << listed;
+}
+
+// The check itself, on a tree with one name of each kind missing and one ".dds" fallback.
+TEST(SampleContentTree, TheCheckNamesEachMissingFile)
+{
+    TempDir dir;
+    dir.WriteFile("Sprites/Here.DDS", "x");
+    dir.WriteFile("Audio/Here.wav", "x");
+    dir.WriteFile("AudioMetaData/Good.audio", R"({"Audio Name": "Here.wav"})");
+    dir.WriteFile("AudioMetaData/Bad.audio", R"({"Audio Name": "Gone.wav"})");
+    dir.WriteFile("Scene/A.scene", R"({"E": [{"Texture Name": "Here.dds"}, {"Texture Name": "Gone.DDS"},
+                                          {"Timeline Name": "Gone.timeline"}, {"Audio Name": "Good.audio"}]})");
+    dir.WriteFile("Dialog/Talk.dialog", "Hello there Good.audio\nAgain Missing.audio\n");
+    const std::vector<std::string> unresolved = UnresolvedContentNames(dir.Path());
+    const std::vector<std::string> expected = {"Scene/A.scene: Gone.DDS", "Scene/A.scene: Gone.timeline",
+                                               "Dialog/Talk.dialog: Missing.audio", "AudioMetaData/Bad.audio: Audio/Gone.wav"};
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(unresolved.begin(), unresolved.end(), line), unresolved.end()) << line;
+    EXPECT_EQ(unresolved.size(), expected.size());
+}
+
+namespace
+{
+    // The real tree's scenes and timelines, a scene manager on its scene list, the game's
+    // scripts, and the frame driver at 1/60 s.
+    class SampleContentRun : public ::testing::Test
+    {
+    protected:
+        SampleContentRun()
+        {
+            PendingCommonScene = COMMON_CUTSCENE_1;
+            CommonSceneChangeDeferred = false;
+            ResourceFileinfoManager::SetInstance(&index);
+            index.ScanAssetTree();
+            TimelineResourceManager::SetInstance(&timelines);
+            for (const auto& entry : fs::directory_iterator(copy.Assets() / "Timelines"))
+                if (const FileInfo* info = index.FindEntry(entry.path().filename().string()))
+                    timelines.LoadFiles({info});
+            // The levels are not part of this content yet: a still scene stands in for each.
+            for (const std::string& listed : {"Village.scene", "CaveColumn2.scene", "UndergroundL1.scene",
+                                              "EndingLevel.scene", "PauseScreen.scene"})
+                if (!fs::exists(copy.Assets() / "Scene" / listed))
+                    fs::copy_file(copy.Assets() / "Scene" / "WinScreen.scene", copy.Assets() / "Scene" / listed);
+            scenes = std::make_unique<GameSceneManager>(GameScene([] {}, [] {}, "Default Scene"));
+            GameSceneManager::SetInstance(scenes.get());
+            for (const auto& entry : fs::directory_iterator(copy.Assets() / "Scene"))
+                scenes->RegisterSceneFile(index.GetRootPath() + "Scene\\" + entry.path().filename().string());
+            driver = std::make_unique<SceneFrameDriver>(*scenes, ecs.core);
+        }
+        ~SampleContentRun() override
+        {
+            ecs.core.Shutdown();
+            driver.reset();
+            GameSceneManager::SetInstance(nullptr);
+            scenes.reset();
+            TimelineResourceManager::SetInstance(nullptr);
+            ResourceFileinfoManager::SetInstance(nullptr);
+            PendingCommonScene = COMMON_CUTSCENE_1;
+            CommonSceneChangeDeferred = false;
+        }
+
+        // The frame time each update reads.
+        void Tick(int)
+        {
+            FrameTimer::StartFrame();
+            clock.Advance(1);
+            FrameTimer::EndFrame();
+        }
+
+        // One tick a frame: every frame lasts 1/60 s.
+        FakeClock clock{60};
+        GameCopy copy;
+        ResourceFileinfoManager index{copy.Assets().string() + "/"};
+        TimelineResourceManager timelines;
+        HeadlessCore ecs;
+        std::unique_ptr<GameSceneManager> scenes;
+        std::unique_ptr<SceneFrameDriver> driver;
+        ScriptRegistryScope scripts;
+    };
+}
+
+// Each story scene runs on its own: no input, the timeline's key turns the switch on, and the
+// scene asks for its successor within two frames of the key.
+TEST_F(SampleContentRun, EachCutsceneAndTheCreditsRequestTheirSuccessorByThemselves)
+{
+    struct Case
+    {
+        const char* stem;
+        std::int32_t index;
+        std::int32_t successor;
+    };
+    const Case cases[] = {
+        {"Cutscene1", COMMON_CUTSCENE_1, COMMON_LEVEL_1_VILLAGE}, {"Cutscene2", COMMON_CUTSCENE_2, COMMON_LEVEL_2_CAVE_COLUMN},
+        {"Cutscene3", COMMON_CUTSCENE_3, COMMON_LEVEL_3_UG},      {"Cutscene4", COMMON_CUTSCENE_4, COMMON_END_CREDITS},
+        {"EndCredits", COMMON_END_CREDITS, COMMON_MAIN_MENU},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stem);
+        const TimelineData* record = timelines.GetTimeline(std::string(c.stem) + "Switch.timeline");
+        ASSERT_NE(record, nullptr);
+        ASSERT_FALSE(record->frameTimings.empty());
+        const int keyFrame = static_cast<int>(std::lround(record->frameTimings.back() * 60.0f));
+
+        ASSERT_TRUE(scenes->ChangeScene(std::string(c.stem) + ".scene"));
+        driver->EndScenePass();
+        driver->BeginScenePass();
+        ASSERT_EQ(scenes->GetCurrentSceneIndex(), c.index);
+        testing::internal::CaptureStdout();
+        const int frames = driver->RunFrames(keyFrame + 10, [this](int frame) { Tick(frame); });
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no diagnostic while the scene plays";
+        EXPECT_GE(frames, keyFrame - 1);
+        EXPECT_LE(frames, keyFrame + 2);
+        EXPECT_EQ(PendingCommonScene, c.successor);
+        driver->EndScenePass();
+        EXPECT_EQ(scenes->GetCurrentSceneIndex(), c.successor);
+        driver->BeginScenePass();
+    }
+}
