@@ -106,7 +106,8 @@ namespace TestSupport
             if (!problem.empty())
                 report(file, problem);
         }
-        // A sound record's "Audio Name" is its sound file, in "Audio/".
+        // A sound record's "Audio Name" is its sound file: the loader takes a ".wav" or ".mp3" from
+        // wherever the scan found it (".mp3" names resolve in the root folder).
         for (const fs::path& file : records)
         {
             rapidjson::Document document;
@@ -116,8 +117,8 @@ namespace TestSupport
                                document["Audio Name"].IsString();
             if (!named)
                 report(file, "no \"Audio Name\"");
-            else if (!fs::is_regular_file(root / "Audio" / document["Audio Name"].GetString()))
-                report(file, std::string("Audio/") + document["Audio Name"].GetString());
+            else if (!exists(document["Audio Name"].GetString()))
+                report(file, std::string("no sound file ") + document["Audio Name"].GetString());
         }
         return unresolved;
     }

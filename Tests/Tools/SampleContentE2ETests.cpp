@@ -74,7 +74,7 @@ TEST(SampleContentTree, TheCheckNamesEachMissingFile)
     dir.WriteFile("Dialog/Talk.dialog", "Hello there Good.audio\nAgain Missing.audio\n");
     const std::vector<std::string> unresolved = UnresolvedContentNames(dir.Path());
     const std::vector<std::string> expected = {"Scene/A.scene: Gone.DDS", "Scene/A.scene: Gone.timeline",
-                                               "Dialog/Talk.dialog: Missing.audio", "AudioMetaData/Bad.audio: Audio/Gone.wav"};
+                                               "Dialog/Talk.dialog: Missing.audio", "AudioMetaData/Bad.audio: no sound file Gone.wav"};
     for (const std::string& line : expected)
         EXPECT_NE(std::find(unresolved.begin(), unresolved.end(), line), unresolved.end()) << line;
     EXPECT_EQ(unresolved.size(), expected.size());
