@@ -28,6 +28,30 @@ void GameGUI::Init()
     g_instance = this;
 }
 
+void GameGUI::Update()
+{
+    if (paused)
+        return;
+    // Only the first open page takes input.
+    if (_pauseMenuActive)
+        _pauseMenu.Update();
+    else if (_pauseOptionsActive)
+        _pauseOptionsMenu.Update();
+    else if (_confirmationActive)
+        _confirmation.Update();
+    UpdatePauseBook();
+}
+
+void GameGUI::Render()
+{
+    if (_pauseMenuActive)
+        _pauseMenu.Render();
+    if (_pauseOptionsActive)
+        _pauseOptionsMenu.Render();
+    if (_confirmationActive)
+        _confirmation.Render();
+}
+
 GameGUI* GameGUI::Get()
 {
     return g_instance;

@@ -1,0 +1,638 @@
+#include "GameSystems/GameGUIPause.h"
+
+#include "Architecture/ECS/Core.h"
+#include "GameComponents/Core/cAudioSource.h"
+#include "GameComponents/Core/cTimeline.h"
+#include "GameComponents/Graphics/cSprite.h"
+#include "GameComponents/Graphics/cUiControllers.h"
+#include "GameComponents/Graphics/cUiLogic.h"
+#include "GameSystems/Audio/AudioEngine.h"
+#include "GameSystems/Audio/ChannelGroupType.h"
+#include "GameSystems/GameGUI.h"
+#include "GameSystems/VolumeSliders.h"
+#include "Managers/GameSceneManager/GameSceneManager.h"
+#include "Math/Vector4D.h"
+#include "Scripting/SceneChainScripts.h"
+#include "WinFramework/FrameTimer.h"
+#include "WinFramework/InputManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    constexpr std::uint8_t KEY_ESC = 27, KEY_SPACE = 32, KEY_LEFT = 37, KEY_UP = 38, KEY_RIGHT = 39, KEY_DOWN = 40;
+    constexpr std::uint8_t PAD_START = 5, PAD_A = 11;
+
+    bool Pressed(std::uint8_t key, std::uint8_t pad)
+    {
+        const InputManager* input = InputManager::Get();
+        return input != nullptr && (input->IsKeyPressed(key) || input->IsControllerButtonPressed(pad));
+    }
+    bool DownPressed() { return Pressed(KEY_DOWN, InputManager::LEFT_Y_DOWN_SLOT); }
+    bool UpPressed() { return Pressed(KEY_UP, InputManager::LEFT_Y_UP_SLOT); }
+    bool LeftPressed() { return Pressed(KEY_LEFT, InputManager::LEFT_X_LEFT_SLOT); }
+    bool RightPressed() { return Pressed(KEY_RIGHT, InputManager::LEFT_X_RIGHT_SLOT); }
+    bool SelectPressed() { return Pressed(KEY_SPACE, PAD_A); }
+    bool EscPressed() { return Pressed(KEY_ESC, PAD_START); }
+
+    void SetGroupPaused(std::int32_t group, bool paused)
+    {
+        if (AudioEngine* audio = AudioEngine::Get())
+            audio->SetGroupPaused(group, paused);
+    }
+    void PauseLevelGroups(bool paused)
+    {
+        SetGroupPaused(BGM, paused);
+        SetGroupPaused(SFX, paused);
+        SetGroupPaused(NARRATION, paused);
+    }
+
+    void Play(Entity entity)
+    {
+        if (cAudioSource* source = Core::Get().GetComponent<cAudioSource>(entity))
+            source->SetisPlaying(true);
+    }
+
+    using Flag = bool cUiLogic::*;
+    void SetFlag(const cPauseMenuUiController& c, const std::string& name, Flag flag)
+    {
+        const Entity entity = PauseBook::Slot(c, name);
+        if (entity == 0)
+            return;
+        if (cUiLogic* logic = Core::Get().GetComponent<cUiLogic>(entity))
+            logic->*flag = true;
+    }
+
+    // Each with "Text", the same row names as the title options.
+    const char* const ROW_PREFIXES[] = {"PausedMusic", "PausedSound", "PausedBrightness"};
+    const char* const ROW_SUFFIXES[] = {"Text", "BackBar", "SliderBar", "SliderKnob", "UnShell_L", "UnShell_R",
+                                        "Shell_L", "Shell_R", "Arrow_L", "Arrow_R", "Icon"};
+
+    float& RowVolume(AudioEngine& audio, int row)
+    {
+        return row == 0 ? audio._bgmVolume : row == 1 ? audio._sfxVolume : audio._narrationVolume;
+    }
+    void ApplyRowVolume(AudioEngine& audio, int row)
+    {
+        const float volume = RowVolume(audio, row);
+        if (row == 0)
+            audio.SetGroupVolume(BGM, volume);
+        else if (row == 1)
+        {
+            audio.SetGroupVolume(SFX, volume);
+            audio.SetGroupVolume(SFX_PAUSE, volume);
+        }
+        else
+            audio.SetGroupVolume(NARRATION, volume);
+    }
+    // The stored volumes, 1 each when there is no audio facade.
+    float StoredVolume(int row)
+    {
+        AudioEngine* audio = AudioEngine::Get();
+        return audio != nullptr ? RowVolume(*audio, row) : 1.0f;
+    }
+
+    void ShowBookGroups(const cPauseMenuUiController& c)
+    {
+        for (const char* name : {"PausedMenuCanvas", "BookButtonsGroup", "BookProgressGroup", "BookBlackOverlayBG"})
+            PauseBook::Show(c, name);
+    }
+    void LeaveBook(const cPauseMenuUiController& c)
+    {
+        for (const char* name : {"PausedMenuCanvas", "BookButtonsGroup", "BookProgressGroup", "BookBlackOverlayBG"})
+            PauseBook::Hide(c, name);
+    }
+    void OpenConfirmation(const cPauseMenuUiController& c)
+    {
+        for (const char* name : {"PausedBlackOverlayBG", "ConfirmationBlackOverlayBG", "ConfirmationText"})
+            PauseBook::Show(c, name);
+        PauseBook::Highlight(c, "ConfirmationYesText");
+        PauseBook::Highlight(c, "ConfirmationYesIcon");
+        PauseBook::Show(c, "ConfirmationNoText");
+        PauseBook::Show(c, "ConfirmationLineDecor");
+    }
+    void OpenOptionsPage(const cPauseMenuUiController& c)
+    {
+        for (const char* name : {"PausedBlackOverlayBG", "PausedOptionsText", "PausedOptionsLineDecor"})
+            PauseBook::Show(c, name);
+        for (const char* name :
+             {"PausedMusicText", "PausedMusicBackBar", "PausedMusicSliderBar", "PausedMusicShell_L", "PausedMusicShell_R"})
+            PauseBook::Highlight(c, name);
+        PauseBook::Show(c, "PausedMusicArrow_L");
+        PauseBook::Show(c, "PausedMusicArrow_R");
+        PauseBook::Highlight(c, "PausedMusicIcon");
+        for (const char* name : {"PausedSoundText", "PausedSoundBackBar", "PausedSoundSliderBar", "PausedSoundUnShell_L",
+                                 "PausedSoundUnShell_R", "PausedBrightnessText", "PausedBrightnessBackBar",
+                                 "PausedBrightnessSliderBar", "PausedBrightnessUnShell_L", "PausedBrightnessUnShell_R",
+                                 "PausedBackText"})
+            PauseBook::Show(c, name);
+    }
+    void PlaceKnobsForTween(const cPauseMenuUiController& c)
+    {
+        for (int row = 0; row < 3; ++row)
+            VolumeSliders::PlaceKnobForTween(PauseBook::Slot(c, std::string(ROW_PREFIXES[row]) + "SliderKnob"),
+                                             StoredVolume(row));
+    }
+}
+
+namespace PauseBook
+{
+    const std::array<const char*, 79>& SlotNames()
+    {
+        static const std::array<const char*, 79> names = [] {
+            std::array<const char*, 79> n{};
+            std::size_t i = 0;
+            for (const char* name :
+                 {"PausedMenuCanvas", "BookBlackOverlayBG", "Book", "BookText", "BookZuzLogo", "BookButtonsGroup",
+                  "BookResumeText", "BookResumeIcon", "BookRestartLevelText", "BookRestartLevelIcon", "BookOptionsText",
+                  "BookOptionsIcon", "BookExitToMainMenuText", "BookExitToMainMenuIcon", "BookQuitGameText",
+                  "BookQuitGameIcon", "BookProgressGroup"})
+                n[i++] = name;
+            for (int unused = 0; unused < 10; ++unused)
+                n[i++] = "";
+            for (const char* name : {"BookLineDecor1", "BookControlsText", "BookControlsInfo", "BookLineDecor2",
+                                     "PausedOptionsCanvas", "PausedBlackOverlayBG", "PausedOptionsText",
+                                     "PausedOptionsLineDecor"})
+                n[i++] = name;
+            // The row names live as long as the program: the table keeps pointers into them.
+            static std::array<std::string, 33> rowNames;
+            std::size_t r = 0;
+            for (const char* prefix : ROW_PREFIXES)
+                for (const char* suffix : ROW_SUFFIXES)
+                {
+                    rowNames[r] = std::string(prefix) + suffix;
+                    n[i++] = rowNames[r++].c_str();
+                }
+            for (const char* name : {"PausedBackText", "PausedBackIcon", "ConfirmationCanvas",
+                                     "ConfirmationBlackOverlayBG", "ConfirmationText", "ConfirmationYesText",
+                                     "ConfirmationYesIcon", "ConfirmationNoText", "ConfirmationNoIcon",
+                                     "ConfirmationLineDecor", "ButtonsAudio"})
+                n[i++] = name;
+            return n;
+        }();
+        return names;
+    }
+
+    Entity Slot(const cPauseMenuUiController& controller, const std::string& name)
+    {
+        if (name.empty())
+            return 0;
+        const auto& names = SlotNames();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (name == names[i])
+                return controller.handles[i].handleID;
+        return 0;
+    }
+
+    cPauseMenuUiController* FindController()
+    {
+        Core& core = Core::Get();
+        const Entity entity = core.FindEntityByName("PausedMenuUIController");
+        return entity != 0 ? core.GetComponent<cPauseMenuUiController>(entity) : nullptr;
+    }
+
+    void Show(const cPauseMenuUiController& c, const std::string& name) { SetFlag(c, name, &cUiLogic::ActivateFlag); }
+    void Hide(const cPauseMenuUiController& c, const std::string& name) { SetFlag(c, name, &cUiLogic::ResetFlag); }
+    void Highlight(const cPauseMenuUiController& c, const std::string& name)
+    {
+        SetFlag(c, name, &cUiLogic::ActivateFlag2);
+    }
+    void Unhighlight(const cPauseMenuUiController& c, const std::string& name)
+    {
+        SetFlag(c, name, &cUiLogic::ResetFlag2);
+    }
+    void Click(const cPauseMenuUiController& c) { Play(Slot(c, "ButtonsAudio")); }
+
+    void HideConfirmation(const cPauseMenuUiController& c)
+    {
+        for (const char* name : {"PausedBlackOverlayBG", "ConfirmationBlackOverlayBG", "ConfirmationText",
+                                 "ConfirmationYesText", "ConfirmationYesIcon", "ConfirmationNoText",
+                                 "ConfirmationNoIcon", "ConfirmationLineDecor"})
+            Hide(c, name);
+    }
+
+    void ClosePauseOptions(const cPauseMenuUiController& c)
+    {
+        PlaceKnobsForTween(c);
+        for (const char* name : {"PausedBlackOverlayBG", "PausedOptionsText", "PausedOptionsLineDecor"})
+            Hide(c, name);
+        for (const char* prefix : ROW_PREFIXES)
+            for (const char* suffix : ROW_SUFFIXES)
+                Hide(c, std::string(prefix) + suffix);
+        Hide(c, "PausedBackText");
+        Hide(c, "PausedBackIcon");
+        Hide(c, "ConfirmationBlackOverlayBG");
+    }
+}
+
+// ---- The book's buttons ----
+
+namespace
+{
+    const char* const BUTTON_TEXTS[] = {"BookResumeText", "BookRestartLevelText", "BookOptionsText",
+                                        "BookExitToMainMenuText", "BookQuitGameText"};
+    const char* const BUTTON_ICONS[] = {"BookResumeIcon", "BookRestartLevelIcon", "BookOptionsIcon",
+                                        "BookExitToMainMenuIcon", "BookQuitGameIcon"};
+
+    void AskToConfirm(GameGUI& gui, const cPauseMenuUiController& c, int action)
+    {
+        LeaveBook(c);
+        OpenConfirmation(c);
+        gui._confirmAction = action;
+        gui._confirmReset = true;
+        gui._confirmationActive = true;
+        gui._pauseMenuActive = false;
+    }
+}
+
+void GameGUI_PauseMenu::Update()
+{
+    GameGUI* gui = GameGUI::Get();
+    if (gui == nullptr || !gui->_pauseMenuActive)
+        return;
+    const cPauseMenuUiController* c = PauseBook::FindController();
+    if (c == nullptr)
+        return;
+    if (gui->_pauseMenuReset)
+    {
+        timer = 0.0f;
+        current = previous = 0;
+        gui->_pauseMenuReset = false;
+    }
+    timer += FrameTimer::GetDeltaTime();
+    const auto move = [&](int by) {
+        PauseBook::Click(*c);
+        const int next = std::clamp(current + by, 0, 4);
+        changed = changed || next != current;
+        current = next;
+    };
+    if (DownPressed() && timer > inputDelay)
+        move(1);
+    if (UpPressed() && timer > inputDelay)
+        move(-1);
+    if (!SelectPressed() || timer <= inputDelay)
+        return;
+    PauseBook::Click(*c);
+    switch (current)
+    {
+    case 0:
+        gui->_resumeRequested = true;
+        break;
+    case 1:
+        AskToConfirm(*gui, *c, 3);
+        break;
+    case 2:
+        LeaveBook(*c);
+        OpenOptionsPage(*c);
+        gui->_sliderRefresh = true;
+        gui->_pauseOptionsActive = true;
+        gui->_pauseMenuActive = false;
+        timer = 0.0f;
+        current = previous = 0;
+        break;
+    case 3:
+    {
+        // Silenced now, whatever the answer.
+        WorldScope level(0);
+        Core& core = Core::Get();
+        if (cAudioSource* director = core.GetComponent<cAudioSource>(core.FindEntityByName("Episode_LevelDirector_Prefab")))
+            director->SetisPlaying(false);
+    }
+        AskToConfirm(*gui, *c, 2);
+        break;
+    default:
+        AskToConfirm(*gui, *c, 1);
+        break;
+    }
+}
+
+void GameGUI_PauseMenu::Render()
+{
+    const cPauseMenuUiController* c = PauseBook::FindController();
+    if (c == nullptr || !changed)
+        return;
+    PauseBook::Unhighlight(*c, BUTTON_TEXTS[previous]);
+    PauseBook::Hide(*c, BUTTON_ICONS[previous]);
+    PauseBook::Highlight(*c, BUTTON_TEXTS[current]);
+    PauseBook::Highlight(*c, BUTTON_ICONS[current]);
+    previous = current;
+    changed = false;
+}
+
+// ---- The book's options page ----
+
+void GameGUI_PauseOptionsMenu::Update()
+{
+    GameGUI* gui = GameGUI::Get();
+    if (gui == nullptr || !gui->_pauseOptionsActive)
+        return;
+    const cPauseMenuUiController* c = PauseBook::FindController();
+    if (c == nullptr)
+        return;
+    Core& core = Core::Get();
+    if (gui->_sliderRefresh)
+    {
+        current = previous = 0;
+        for (int row = 0; row < 3; ++row)
+        {
+            const Entity knob = PauseBook::Slot(*c, std::string(ROW_PREFIXES[row]) + "SliderKnob");
+            if (cSprite* sprite = core.GetComponent<cSprite>(knob))
+                sprite->SetSpriteColor(MathLib::Vector4D(1.0f, 1.0f, 1.0f, 1.0f));
+            VolumeSliders::PlaceKnob(knob, StoredVolume(row));
+        }
+        gui->_sliderRefresh = false;
+    }
+    timer += FrameTimer::GetDeltaTime();
+    const auto move = [&](int by) {
+        PauseBook::Click(*c);
+        const int next = std::clamp(current + by, 0, 3);
+        changed = changed || next != current;
+        current = next;
+    };
+    if (DownPressed() && timer > inputDelay)
+        move(1);
+    if (UpPressed() && timer > inputDelay)
+        move(-1);
+    const auto step = [&](bool up) {
+        PauseBook::Click(*c);
+        AudioEngine* audio = AudioEngine::Get();
+        if (current > 2 || audio == nullptr)
+            return;
+        float& volume = RowVolume(*audio, current);
+        volume = up ? VolumeSliders::StepUp(volume) : VolumeSliders::StepDown(volume);
+        ApplyRowVolume(*audio, current);
+        (current == 0 ? musicMoved : current == 1 ? soundMoved : narrationMoved) = true;
+    };
+    if (LeftPressed() && timer > inputDelay)
+        step(false);
+    if (RightPressed() && timer > inputDelay)
+        step(true);
+    if (EscPressed())
+    {
+        PauseBook::ClosePauseOptions(*c);
+        gui->_pauseOptionsActive = false;
+        gui->_pauseMenuActive = true;
+        return;
+    }
+    if (SelectPressed() && current == 3 && timer > inputDelay)
+    {
+        PlaceKnobsForTween(*c);
+        ShowBookGroups(*c);
+        for (const char* name : {"PausedBlackOverlayBG", "PausedOptionsText", "PausedOptionsLineDecor"})
+            PauseBook::Hide(*c, name);
+        for (const char* prefix : ROW_PREFIXES)
+            for (const char* suffix : {"Text", "BackBar", "SliderBar", "SliderKnob", "UnShell_L", "UnShell_R"})
+                PauseBook::Hide(*c, std::string(prefix) + suffix);
+        PauseBook::Hide(*c, "PausedBackText");
+        PauseBook::Hide(*c, "PausedBackIcon");
+        PauseBook::Unhighlight(*c, "BookOptionsText");
+        PauseBook::Hide(*c, "BookOptionsIcon");
+        PauseBook::Highlight(*c, "BookResumeText");
+        PauseBook::Highlight(*c, "BookResumeIcon");
+        PauseBook::Hide(*c, "ConfirmationBlackOverlayBG");
+        gui->_pauseOptionsActive = false;
+        gui->_pauseMenuActive = true;
+    }
+}
+
+void GameGUI_PauseOptionsMenu::Render()
+{
+    const cPauseMenuUiController* c = PauseBook::FindController();
+    if (c == nullptr)
+        return;
+    bool* moved[] = {&musicMoved, &soundMoved, &narrationMoved};
+    for (int row = 0; row < 3; ++row)
+    {
+        if (!*moved[row])
+            continue;
+        const std::string prefix = ROW_PREFIXES[row];
+        VolumeSliders::PlaceKnob(PauseBook::Slot(*c, prefix + "SliderKnob"), StoredVolume(row));
+        *moved[row] = false;
+        PauseBook::Highlight(*c, prefix + "Arrow_L");
+        PauseBook::Highlight(*c, prefix + "Arrow_R");
+    }
+    if (!changed)
+        return;
+    const auto rowLook = [&](int row, bool on) {
+        if (row == 3)
+        {
+            (on ? PauseBook::Highlight : PauseBook::Unhighlight)(*c, "PausedBackText");
+            (on ? PauseBook::Highlight : PauseBook::Hide)(*c, "PausedBackIcon");
+            return;
+        }
+        const std::string prefix = ROW_PREFIXES[row];
+        for (const char* part : {"Text", "SliderBar", "BackBar", "Shell_L", "Shell_R"})
+            (on ? PauseBook::Highlight : PauseBook::Unhighlight)(*c, prefix + part);
+        for (const char* part : {"UnShell_L", "UnShell_R"})
+            (on ? PauseBook::Unhighlight : PauseBook::Highlight)(*c, prefix + part);
+        for (const char* part : {"Arrow_L", "Arrow_R", "Icon"})
+            (on ? PauseBook::Highlight : PauseBook::Hide)(*c, prefix + part);
+    };
+    rowLook(previous, false);
+    rowLook(current, true);
+    previous = current;
+    changed = false;
+}
+
+// ---- The book's Yes/No ----
+
+void GameGUI_Confirmation::Update()
+{
+    GameGUI* gui = GameGUI::Get();
+    if (gui == nullptr || !gui->_confirmationActive)
+        return;
+    const cPauseMenuUiController* c = PauseBook::FindController();
+    if (c == nullptr)
+        return;
+    if (gui->_confirmReset)
+    {
+        timer = 0.0f;
+        current = previous = 0;
+        gui->_confirmReset = false;
+    }
+    timer += FrameTimer::GetDeltaTime();
+    const auto choose = [&](int choice) {
+        PauseBook::Click(*c);
+        timer = 0.0f;
+        changed = changed || choice != current;
+        current = choice;
+    };
+    if (RightPressed() && timer > inputDelay)
+        choose(1);
+    if (LeftPressed() && timer > inputDelay)
+        choose(0);
+    if (EscPressed())
+    {
+        gui->_pauseMenuActive = true;
+        PauseBook::HideConfirmation(*c);
+    }
+    if (!SelectPressed() || timer <= inputDelay)
+        return;
+    PauseBook::Click(*c);
+    if (current == 1)
+    {
+        ShowBookGroups(*c);
+        for (const char* name : {"PausedBlackOverlayBG", "ConfirmationBlackOverlayBG", "ConfirmationText",
+                                 "ConfirmationYesText", "ConfirmationNoText", "ConfirmationNoIcon",
+                                 "ConfirmationLineDecor"})
+            PauseBook::Hide(*c, name);
+        timer = 0.0f;
+        gui->_confirmationActive = false;
+        gui->_pauseMenuActive = true;
+        return;
+    }
+    GameSceneManager* scenes = GameSceneManager::Get();
+    Core& core = Core::Get();
+    switch (gui->_confirmAction)
+    {
+    case 1:
+        if (scenes != nullptr)
+            scenes->RequestQuit();
+        break;
+    case 2:
+    {
+        if (scenes != nullptr)
+        {
+            if (scenes->IsOverlaySceneActive(COMMON_PAUSE_SCREEN))
+                scenes->UnloadOverlaySceneByIndex(COMMON_PAUSE_SCREEN);
+            scenes->ChangeSceneByIndex(COMMON_MAIN_MENU);
+        }
+        core.SetWorldFlags(0, false, false, true);
+        // This world and its GameGUI are about to go.
+        WorldScope level(0);
+        GameGUI::SetInstance(core.GetSystem<GameGUI>().get());
+        break;
+    }
+    case 3:
+        gui->_gameMenuActive = gui->_quitMenuActive = gui->_optionsMenuActive = gui->_creditsActive = false;
+        gui->_pauseMenuActive = gui->_pauseOptionsActive = gui->_confirmationActive = false;
+        gui->_pauseMenuReset = gui->_resumeRequested = gui->_titleScreen = false;
+        gui->_sliderRefresh = gui->_confirmReset = false;
+        gui->_firstFrame = true;
+        gui->_confirmAction = 0;
+        LeaveBook(*c);
+        PauseBook::Hide(*c, "BookRestartLevelIcon");
+        PauseBook::HideConfirmation(*c);
+        timer = 0.0f;
+        core.SetWorldFlags(0, false, false, true);
+        GoToNextCommonScene();
+        PauseLevelGroups(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameGUI_Confirmation::Render()
+{
+    const cPauseMenuUiController* c = PauseBook::FindController();
+    if (c == nullptr || !changed)
+        return;
+    const char* const texts[] = {"ConfirmationYesText", "ConfirmationNoText"};
+    const char* const icons[] = {"ConfirmationYesIcon", "ConfirmationNoIcon"};
+    PauseBook::Unhighlight(*c, texts[previous]);
+    PauseBook::Hide(*c, icons[previous]);
+    PauseBook::Highlight(*c, texts[current]);
+    PauseBook::Highlight(*c, icons[current]);
+    previous = current;
+    changed = false;
+}
+
+// ---- Opening and closing the book ----
+
+void GameGUI::UpdatePauseBook()
+{
+    const cPauseMenuUiController* c = PauseBook::FindController();
+    if (c == nullptr)
+        return;
+    GameSceneManager* scenes = GameSceneManager::Get();
+    const bool forced = scenes != nullptr && scenes->IsPaused();
+    if (!forced && (!(EscPressed() || _resumeRequested) || _pauseOptionsActive))
+        return;
+    const bool wasOpen = _pauseMenuActive;
+    Core& core = Core::Get();
+    cTimeline* book = core.GetComponent<cTimeline>(core.FindEntityByName("Book"));
+    if (!forced)
+    {
+        _pauseMenuActive = !_pauseMenuActive;
+        PauseLevelGroups(_pauseMenuActive);
+    }
+    else
+    {
+        if (!wasOpen)
+        {
+            _pauseMenuActive = true;
+            PauseLevelGroups(true);
+            for (const char* name : {"BookBlackOverlayBG", "Book", "BookText", "BookZuzLogo", "BookResumeIcon",
+                                     "BookRestartLevelText", "BookOptionsText", "BookExitToMainMenuText",
+                                     "BookQuitGameText", "BookLineDecor1", "BookControlsText", "BookControlsInfo",
+                                     "BookLineDecor2"})
+                PauseBook::Show(*c, name);
+            PauseBook::Highlight(*c, "BookResumeText");
+            for (const char* name :
+                 {"BookOptionsIcon", "BookExitToMainMenuIcon", "BookQuitGameIcon", "BookRestartLevelIcon"})
+                PauseBook::Hide(*c, name);
+        }
+        if (_confirmationActive)
+        {
+            PauseBook::HideConfirmation(*c);
+            _confirmationActive = false;
+        }
+        if (_pauseOptionsActive)
+        {
+            PauseBook::ClosePauseOptions(*c);
+            PauseBook::Unhighlight(*c, "BookOptionsText");
+            PauseBook::Hide(*c, "BookOptionsIcon");
+            _pauseOptionsActive = false;
+        }
+    }
+    if (_pauseMenuActive && !wasOpen)
+    {
+        // The level stops updating but is still drawn under the book.
+        core.SetWorldFlags(0, true, false, true);
+        if (book != nullptr)
+        {
+            book->currentTime = 0.0f;
+            book->looping = false;
+            book->isPlaying = true;
+        }
+        if (!forced)
+            Play(core.FindEntityByName("BookOpenAudio"));
+        for (const char* name : {"PausedMenuCanvas", "BookButtonsGroup", "BookProgressGroup", "BookBlackOverlayBG",
+                                 "Book", "BookText", "BookZuzLogo", "BookResumeText", "BookResumeIcon",
+                                 "BookRestartLevelText", "BookOptionsText", "BookExitToMainMenuText",
+                                 "BookQuitGameText", "BookLineDecor1", "BookControlsText", "BookControlsInfo",
+                                 "BookLineDecor2"})
+            PauseBook::Show(*c, name);
+    }
+    if (!_pauseMenuActive)
+    {
+        core.SetWorldFlags(0, false, false, true);
+        if (book != nullptr)
+        {
+            book->currentTime = 0.0f;
+            book->looping = false;
+            book->isPlaying = false;
+        }
+        for (const char* name : {"PausedMenuCanvas", "BookButtonsGroup", "BookProgressGroup"})
+            PauseBook::Hide(*c, name);
+        if (cUiLogic* overlay = core.GetComponent<cUiLogic>(PauseBook::Slot(*c, "BookBlackOverlayBG")))
+        {
+            overlay->ActivateFlag = false;
+            overlay->ResetFlag = true;
+        }
+        for (const char* name : {"Book", "BookText", "BookZuzLogo", "BookResumeText", "BookResumeIcon",
+                                 "BookRestartLevelText", "BookRestartLevelIcon", "BookOptionsText", "BookOptionsIcon",
+                                 "BookExitToMainMenuText", "BookExitToMainMenuIcon", "BookQuitGameText",
+                                 "BookQuitGameIcon", "BookLineDecor1", "BookControlsText", "BookControlsInfo",
+                                 "BookLineDecor2"})
+            PauseBook::Hide(*c, name);
+    }
+    _pauseOptionsActive = false;
+    _confirmationActive = false;
+    _resumeRequested = false;
+    _pauseMenuReset = true;
+    _sliderRefresh = true;
+    _confirmReset = true;
+}
