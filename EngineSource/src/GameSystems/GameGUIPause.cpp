@@ -128,6 +128,38 @@ namespace
                                  "PausedBackText"})
             PauseBook::Show(c, name);
     }
+    // The click and a move of the selection by one, kept within 0 .. last.
+    void MoveSelection(const cPauseMenuUiController& c, GameGUI_SelectionMenu& menu, int by, int last)
+    {
+        PauseBook::Click(c);
+        const int next = std::clamp(menu.current + by, 0, last);
+        menu.changed = menu.changed || next != menu.current;
+        menu.current = next;
+    }
+    // A pending reset (consumed) puts the menu back on its first entry; then the timer grows.
+    void StartFrame(GameGUI_SelectionMenu& menu, bool& reset)
+    {
+        if (reset)
+        {
+            menu.timer = 0.0f;
+            menu.current = menu.previous = 0;
+            reset = false;
+        }
+        menu.timer += FrameTimer::GetDeltaTime();
+    }
+
+    // A button row's highlight moves from previous to current: text and icon of each.
+    void MoveButtonHighlight(const cPauseMenuUiController& c, const char* const* texts, const char* const* icons,
+                             GameGUI_SelectionMenu& menu)
+    {
+        PauseBook::Unhighlight(c, texts[menu.previous]);
+        PauseBook::Hide(c, icons[menu.previous]);
+        PauseBook::Highlight(c, texts[menu.current]);
+        PauseBook::Highlight(c, icons[menu.current]);
+        menu.previous = menu.current;
+        menu.changed = false;
+    }
+
     void PlaceKnobsForTween(const cPauseMenuUiController& c)
     {
         for (int row = 0; row < 3; ++row)
@@ -254,23 +286,11 @@ void GameGUI_PauseMenu::Update()
     const cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr)
         return;
-    if (gui->_pauseMenuReset)
-    {
-        timer = 0.0f;
-        current = previous = 0;
-        gui->_pauseMenuReset = false;
-    }
-    timer += FrameTimer::GetDeltaTime();
-    const auto move = [&](int by) {
-        PauseBook::Click(*c);
-        const int next = std::clamp(current + by, 0, 4);
-        changed = changed || next != current;
-        current = next;
-    };
+    StartFrame(*this, gui->_pauseMenuReset);
     if (DownPressed() && timer > inputDelay)
-        move(1);
+        MoveSelection(*c, *this, 1, 4);
     if (UpPressed() && timer > inputDelay)
-        move(-1);
+        MoveSelection(*c, *this, -1, 4);
     if (!SelectPressed() || timer <= inputDelay)
         return;
     PauseBook::Click(*c);
@@ -312,12 +332,7 @@ void GameGUI_PauseMenu::Render()
     const cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr || !changed)
         return;
-    PauseBook::Unhighlight(*c, BUTTON_TEXTS[previous]);
-    PauseBook::Hide(*c, BUTTON_ICONS[previous]);
-    PauseBook::Highlight(*c, BUTTON_TEXTS[current]);
-    PauseBook::Highlight(*c, BUTTON_ICONS[current]);
-    previous = current;
-    changed = false;
+    MoveButtonHighlight(*c, BUTTON_TEXTS, BUTTON_ICONS, *this);
 }
 
 // ---- The book's options page ----
@@ -344,16 +359,10 @@ void GameGUI_PauseOptionsMenu::Update()
         gui->_sliderRefresh = false;
     }
     timer += FrameTimer::GetDeltaTime();
-    const auto move = [&](int by) {
-        PauseBook::Click(*c);
-        const int next = std::clamp(current + by, 0, 3);
-        changed = changed || next != current;
-        current = next;
-    };
     if (DownPressed() && timer > inputDelay)
-        move(1);
+        MoveSelection(*c, *this, 1, 3);
     if (UpPressed() && timer > inputDelay)
-        move(-1);
+        MoveSelection(*c, *this, -1, 3);
     const auto step = [&](bool up) {
         PauseBook::Click(*c);
         AudioEngine* audio = AudioEngine::Get();
@@ -445,13 +454,7 @@ void GameGUI_Confirmation::Update()
     const cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr)
         return;
-    if (gui->_confirmReset)
-    {
-        timer = 0.0f;
-        current = previous = 0;
-        gui->_confirmReset = false;
-    }
-    timer += FrameTimer::GetDeltaTime();
+    StartFrame(*this, gui->_confirmReset);
     const auto choose = [&](int choice) {
         PauseBook::Click(*c);
         timer = 0.0f;
@@ -531,12 +534,7 @@ void GameGUI_Confirmation::Render()
         return;
     const char* const texts[] = {"ConfirmationYesText", "ConfirmationNoText"};
     const char* const icons[] = {"ConfirmationYesIcon", "ConfirmationNoIcon"};
-    PauseBook::Unhighlight(*c, texts[previous]);
-    PauseBook::Hide(*c, icons[previous]);
-    PauseBook::Highlight(*c, texts[current]);
-    PauseBook::Highlight(*c, icons[current]);
-    previous = current;
-    changed = false;
+    MoveButtonHighlight(*c, texts, icons, *this);
 }
 
 // ---- Opening and closing the book ----

@@ -34,53 +34,46 @@ namespace PauseBook
     void ClosePauseOptions(const cPauseMenuUiController& c);
 }
 
-class GameGUI_PauseMenu : public System
+// The common state of a menu: its selection, the selection last drawn, and its input timer.
+// Only Update and Render do work.
+class GameGUI_SelectionMenu : public System
 {
 public:
     void Init() override {}
-    void Update() override;
-    void Render() override;
     void OnEntityAdded(Entity) override {}
     void OnEntityRemoved(Entity) override {}
 
     bool changed = false;
-    int current = 0; // 0 Resume, 1 Restart Level, 2 Options, 3 Exit To Main Menu, 4 Quit Game
+    int current = 0;
     int previous = 0;
     float inputDelay = 0.0f;
     float timer = 0.0f;
 };
 
-class GameGUI_PauseOptionsMenu : public System
+// current: 0 Resume, 1 Restart Level, 2 Options, 3 Exit To Main Menu, 4 Quit Game.
+class GameGUI_PauseMenu : public GameGUI_SelectionMenu
 {
 public:
-    void Init() override {}
     void Update() override;
     void Render() override;
-    void OnEntityAdded(Entity) override {}
-    void OnEntityRemoved(Entity) override {}
+};
 
-    int current = 0; // 0 music, 1 sound, 2 narration ("Brightness"), 3 Back
-    int previous = 0;
-    bool changed = false;
-    float inputDelay = 0.0f;
-    float timer = 0.0f;
+// current: 0 music, 1 sound, 2 narration (the "Brightness" row), 3 Back.
+class GameGUI_PauseOptionsMenu : public GameGUI_SelectionMenu
+{
+public:
+    void Update() override;
+    void Render() override;
+
     bool musicMoved = false;
     bool soundMoved = false;
     bool narrationMoved = false;
 };
 
-class GameGUI_Confirmation : public System
+// current: 0 Yes, 1 No.
+class GameGUI_Confirmation : public GameGUI_SelectionMenu
 {
 public:
-    void Init() override {}
     void Update() override;
     void Render() override;
-    void OnEntityAdded(Entity) override {}
-    void OnEntityRemoved(Entity) override {}
-
-    bool changed = false;
-    int current = 0; // 0 Yes, 1 No
-    int previous = 0;
-    float inputDelay = 0.0f;
-    float timer = 0.0f;
 };
