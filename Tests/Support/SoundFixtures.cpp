@@ -2,9 +2,9 @@
 
 #include "GameSystems/Audio/AudioEngine.h"
 #include "GameSystems/Audio/AudioImplementation.h"
+#include "Platform/SoundFileWriter.h"
 #include "Serialization/AudioFiles.h"
 
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,22 +15,10 @@ namespace TestSupport
     bool WriteSoundFile(const std::string& path, const std::vector<float>& samples, int channels, int sampleRate,
                         SoundFileKind kind)
     {
-        SF_INFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.channels = channels;
-        info.samplerate = sampleRate;
-        switch (kind)
-        {
-        case SoundFileKind::WAV_FLOAT: info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT; break;
-        case SoundFileKind::WAV_PCM16: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
-        case SoundFileKind::MP3: info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III; break;
-        }
-        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-        if (file == nullptr)
-            return false;
-        const sf_count_t frames = static_cast<sf_count_t>(samples.size() / channels);
-        const sf_count_t written = sf_writef_float(file, samples.data(), frames);
-        return sf_close(file) == 0 && written == frames;
+        const Platform::SoundFileKind platformKind = kind == SoundFileKind::WAV_FLOAT ? Platform::SoundFileKind::WAV_FLOAT
+                                                     : kind == SoundFileKind::WAV_PCM16 ? Platform::SoundFileKind::WAV_PCM16
+                                                                                         : Platform::SoundFileKind::MP3;
+        return Platform::WriteSoundFile(path, samples, channels, sampleRate, platformKind);
     }
 
     std::vector<float> Ramp(std::size_t frames, float peak)

@@ -13,6 +13,9 @@
 #include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Platform/FileSystem.h"
+#include "Platform/SoundFileWriter.h"
+#include "Renderer/Font/Font.h"
+#include "Serialization/AudioFiles.h"
 #include "Serialization/AnimationFiles.h"
 #include "Serialization/AudioFiles.h"
 #include "Serialization/DataFilePaths.h"
@@ -24,6 +27,7 @@
 #include "WinFramework/FrameTimer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -131,6 +135,160 @@ namespace
         ok &= !Serializer::WriteAudioMetaFile(SFX, "SFX02.wav", "SFX02.audio", false, 1.0f, false).empty() ||
               Fail("Cannot write the sound record SFX02.audio");
         return ok;
+    }
+
+    // The title menus' texts, drawn with the game's fonts: texture, text, font, pixel size.
+    struct TextSprite
+    {
+        const char* texture;
+        const char* text;
+        const char* font;
+        int size;
+    };
+    const TextSprite TEXT_SPRITES[] = {
+        {"UI_Title_Info1.DDS", "A journey of light and stamina", "Ruda-Bold.ttf", 32},
+        {"UI_Title_Info2.DDS", "Press Space or A", "Gaegu-Bold.ttf", 40},
+        {"UI_Menu_StartGame.DDS", "Start Game", "Gaegu-Bold.ttf", 48},
+        {"UI_Menu_HowToPlay.DDS", "How To Play", "Gaegu-Bold.ttf", 48},
+        {"UI_Menu_Options.DDS", "Options", "Gaegu-Bold.ttf", 48},
+        {"UI_Menu_Credits.DDS", "Credits", "Gaegu-Bold.ttf", 48},
+        {"UI_Menu_QuitGame.DDS", "Quit Game", "Gaegu-Bold.ttf", 48},
+        {"UI_Options_Title.DDS", "Options", "Gaegu-Bold.ttf", 64},
+        {"UI_Options_Music.DDS", "Music", "Gaegu-Bold.ttf", 44},
+        {"UI_Options_Sound.DDS", "Sound", "Gaegu-Bold.ttf", 44},
+        {"UI_Options_Dialogue.DDS", "Dialogue", "Gaegu-Bold.ttf", 44},
+        {"UI_Options_Back.DDS", "Back", "Gaegu-Bold.ttf", 44},
+        {"UI_Confirm_Question.DDS", "Quit the game?", "Gaegu-Bold.ttf", 56},
+        {"UI_Confirm_Yes.DDS", "Yes", "Gaegu-Bold.ttf", 48},
+        {"UI_Confirm_No.DDS", "No", "Gaegu-Bold.ttf", 48},
+        {"UI_HowTo_Title.DDS", "How To Play", "Gaegu-Bold.ttf", 64},
+        {"UI_HowTo_Walk.DDS", "Walk", "Ruda-Bold.ttf", 36},
+        {"UI_HowTo_Jump.DDS", "Jump", "Ruda-Bold.ttf", 36},
+        {"UI_HowTo_Throw.DDS", "Throw the light", "Ruda-Bold.ttf", 36},
+        {"UI_Key_Left.DDS", "<", "Ruda-Bold.ttf", 40},
+        {"UI_Key_Right.DDS", ">", "Ruda-Bold.ttf", 40},
+        {"UI_Key_Space.DDS", "Space", "Ruda-Bold.ttf", 36},
+        {"UI_Key_X.DDS", "X", "Ruda-Bold.ttf", 40},
+        {"UI_Credits_Title.DDS", "Credits", "Gaegu-Bold.ttf", 64},
+        {"UI_Credits_Qoba.DDS", "Design", "Gaegu-Bold.ttf", 44},
+        {"UI_Credits_QobaNames.DDS", "Ilse Marrow  Tomas Quill", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_Zuno.DDS", "Art", "Gaegu-Bold.ttf", 44},
+        {"UI_Credits_ZunoNames.DDS", "Nadia Fenwick  Oren Pike", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_Kest.DDS", "Programming", "Gaegu-Bold.ttf", 44},
+        {"UI_Credits_KestNames.DDS", "Lio Brandt  Sefa Okoro", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_Pym.DDS", "Sound", "Gaegu-Bold.ttf", 44},
+        {"UI_Credits_PymNames.DDS", "Rune Halvard", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_President.DDS", "President", "Gaegu-Bold.ttf", 44},
+        {"UI_Credits_PresidentName.DDS", "Mira Castell", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_Instructors.DDS", "Instructors", "Gaegu-Bold.ttf", 44},
+        {"UI_Credits_InstructorNames.DDS", "Aldo Vance  Petra Lund", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_Executives.DDS", "Executives", "Gaegu-Bold.ttf", 44},
+        {"UI_Credits_ExecutivesLeft.DDS", "Hana Voss", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_ExecutivesRight.DDS", "Emil Sarto", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_ExecutiveRight.DDS", "Jon Arkwright", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_Thanks.DDS", "Special Thanks", "Gaegu-Bold.ttf", 44},
+        {"UI_Credits_ThanksNames.DDS", "Everyone who played", "Ruda-Bold.ttf", 32},
+        {"UI_Credits_Next.DDS", ">", "Gaegu-Bold.ttf", 56},
+        {"UI_Credits_Prev.DDS", "<", "Gaegu-Bold.ttf", 56},
+    };
+
+    // The text's coverage on a transparent plate a little larger than its glyphs, sized to
+    // whole 4 x 4 blocks.
+    Image DrawText(Font& font, const std::string& text, Rgb8 colour)
+    {
+        constexpr int PAD = 4;
+        int top = 0, bottom = 0;
+        float width = 0.0f;
+        for (const char c : text)
+            if (const TextureGlyph* glyph = font.GetGlyph(static_cast<unsigned char>(c)))
+            {
+                top = std::max(top, glyph->offset_y);
+                bottom = std::min(bottom, glyph->offset_y - glyph->height);
+                width += glyph->advance_x;
+            }
+        const int w = (static_cast<int>(width) + 2 * PAD + 3) / 4 * 4;
+        const int h = (top - bottom + 2 * PAD + 3) / 4 * 4;
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w * h), 0);
+        const TextureAtlas& atlas = font.GetAtlas();
+        float pen = static_cast<float>(PAD);
+        for (const char c : text)
+        {
+            const TextureGlyph* glyph = font.GetGlyph(static_cast<unsigned char>(c));
+            if (glyph == nullptr)
+                continue;
+            const int ax = static_cast<int>(glyph->s0 * static_cast<float>(atlas.GetWidth()) + 0.5f);
+            const int ay = static_cast<int>(glyph->t0 * static_cast<float>(atlas.GetHeight()) + 0.5f);
+            const int x0 = static_cast<int>(pen) + glyph->offset_x;
+            const int y0 = PAD + top - glyph->offset_y;
+            for (int y = 0; y < glyph->height; ++y)
+                for (int x = 0; x < glyph->width; ++x)
+                {
+                    const int px = x0 + x, py = y0 + y;
+                    if (px < 0 || py < 0 || px >= w || py >= h)
+                        continue;
+                    const std::size_t at = static_cast<std::size_t>(((ay + y) * atlas.GetWidth() + ax + x) * atlas.GetDepth());
+                    std::uint8_t& out = coverage[static_cast<std::size_t>(py * w + px)];
+                    out = std::max(out, atlas.GetData()[at + atlas.GetDepth() - 1]);
+                }
+            pen += glyph->advance_x;
+        }
+        return CoverageImage(w, h, coverage, colour);
+    }
+
+    bool GenerateMenuTextures(const fs::path& out)
+    {
+        bool ok = true;
+        for (const TextSprite& sprite : TEXT_SPRITES)
+        {
+            Font font(sprite.font, (out / "Fonts" / sprite.font).string(), static_cast<float>(sprite.size));
+            if (!font.IsLoaded())
+                return Fail(std::string("Cannot draw with the font ") + sprite.font);
+            ok &= WriteTexture(out, "Sprites/UI/MainMenu", sprite.texture, DrawText(font, sprite.text, LOGO_CREAM),
+                               DdsFormat::DXT5);
+        }
+        const std::string folder = "Sprites/UI/MainMenu";
+        ok &= WriteTexture(out, folder, "UI_Menu_Puff.DDS", LightPuff(64), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_Dark.DDS", SolidPlate(64, 36, {0, 0, 0}, 170), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_Panel.DDS", SolidPlate(64, 64, {30, 20, 50}, 230), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_Line.DDS", SolidPlate(512, 8, LOGO_CREAM, 255), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_BackBar.DDS", SliderBar(512, 32, LOGO_RING), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_SliderBar.DDS", SliderBar(512, 32, LOGO_ORANGE), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_Knob.DDS", SliderKnob(48), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_ArrowL.DDS", ArrowHead(32, true), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_ArrowR.DDS", ArrowHead(32, false), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_Shell.DDS", SliderKnob(40), DdsFormat::DXT5);
+        ok &= WriteTexture(out, folder, "UI_Menu_Icon.DDS", SelectionIcon(32), DdsFormat::DXT5);
+        return ok;
+    }
+
+    // The title's button click and its looping music (an MP3), with their ".audio" records.
+    bool GenerateMenuSounds()
+    {
+        constexpr int RATE = 44100;
+        constexpr double TAU = 6.283185307179586;
+        std::vector<float> click(static_cast<std::size_t>(RATE / 25));
+        for (std::size_t i = 0; i < click.size(); ++i)
+        {
+            const double t = static_cast<double>(i) / RATE;
+            click[i] = static_cast<float>(0.5 * std::sin(TAU * 1800.0 * t) * std::exp(-90.0 * t));
+        }
+        // Eight bars of a slow arpeggio, each note fading out before the next.
+        const double NOTES[] = {220.0, 277.18, 329.63, 440.0, 329.63, 277.18, 246.94, 293.66};
+        const std::size_t noteFrames = RATE / 2;
+        std::vector<float> music(noteFrames * 16);
+        for (std::size_t i = 0; i < music.size(); ++i)
+        {
+            const double t = static_cast<double>(i % noteFrames) / RATE;
+            const double f = NOTES[(i / noteFrames) % 8];
+            music[i] = static_cast<float>(0.25 * std::sin(TAU * f * t) * std::exp(-3.0 * t));
+        }
+        bool ok = Platform::WriteSoundFile(Serializer::ResolveResourcePath("ButtonClick.wav"), click, 1, RATE,
+                                           Platform::SoundFileKind::WAV_PCM16);
+        ok &= Platform::WriteSoundFile(Serializer::ResolveResourcePath("MenuMusic.mp3"), music, 1, RATE,
+                                       Platform::SoundFileKind::MP3);
+        ok &= !Serializer::WriteAudioMetaFile(0, "ButtonClick.wav", "ButtonClick.audio", false, 1.0f, false).empty();
+        ok &= !Serializer::WriteAudioMetaFile(1, "MenuMusic.mp3", "MenuMusic.audio", true, 0.8f, false).empty();
+        return ok || Fail("Cannot write the menu sounds");
     }
 
     bool WriteSheets()
@@ -315,6 +473,8 @@ namespace
 
         g_textures.clear();
         bool ok = GenerateTextures(out);
+        ok &= GenerateMenuTextures(out);
+        ok &= GenerateMenuSounds();
         ok &= WriteSheets();
         ok &= WriteSounds(out);
         ok &= GenerateSounds(out);

@@ -282,6 +282,80 @@ Image StaminaSnail(int size)
     return image;
 }
 
+Image LightPuff(int size)
+{
+    Image image(size, size);
+    const int c = size / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const int d2 = (x - c) * (x - c) + (y - c) * (y - c);
+            const int r2 = c * c;
+            const int a = d2 >= r2 ? 0 : 255 * (r2 - d2) / r2;
+            image.Set(x, y, LOGO_CREAM.r, LOGO_CREAM.g, LOGO_CREAM.b, static_cast<std::uint8_t>(a));
+        }
+    return image;
+}
+
+Image SolidPlate(int width, int height, Rgb8 colour, std::uint8_t alpha)
+{
+    Image image(width, height);
+    Fill(image, colour, alpha);
+    return image;
+}
+
+Image SliderBar(int width, int height, Rgb8 colour)
+{
+    Image image(width, height);
+    Fill(image, {0, 0, 0}, 0);
+    const int r = height / 2;
+    Rect(image, r, 0, width - r, height, colour);
+    Disc(image, r, r, r - 1, colour);
+    Disc(image, width - r, r, r - 1, colour);
+    return image;
+}
+
+Image SliderKnob(int size)
+{
+    Image image(size, size);
+    Fill(image, {0, 0, 0}, 0);
+    Disc(image, size / 2, size / 2, size / 2 - 1, LOGO_RING);
+    Disc(image, size / 2, size / 2, size / 2 - 5, LOGO_ORANGE);
+    return image;
+}
+
+Image ArrowHead(int size, bool pointsLeft)
+{
+    Image image(size, size);
+    Fill(image, {0, 0, 0}, 0);
+    for (int y = 0; y < size; ++y)
+    {
+        const int half = std::min(y, size - 1 - y);
+        for (int x = 0; x <= half; ++x)
+            image.Set(pointsLeft ? size / 2 - half / 2 + x : size / 2 + half / 2 - x, y, LOGO_CREAM.r, LOGO_CREAM.g,
+                      LOGO_CREAM.b);
+    }
+    return image;
+}
+
+Image SelectionIcon(int size)
+{
+    Image image(size, size);
+    Fill(image, {0, 0, 0}, 0);
+    Disc(image, size / 2, size / 2, size / 2 - 2, LOGO_ORANGE);
+    Disc(image, size / 2, size / 2, size / 4, LOGO_CREAM);
+    return image;
+}
+
+Image CoverageImage(int width, int height, const std::vector<std::uint8_t>& coverage, Rgb8 colour)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.Set(x, y, colour.r, colour.g, colour.b, coverage[static_cast<std::size_t>(y * width + x)]);
+    return image;
+}
+
 bool WriteDds(const std::filesystem::path& path, const Image& image, DdsFormat format)
 {
     const bool dxt5 = format == DdsFormat::DXT5;

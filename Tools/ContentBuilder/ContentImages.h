@@ -50,6 +50,15 @@ Image StaminaGlass(int width, int height);
 Image StaminaFill(int width, int height);
 Image StaminaMask(int width, int height);
 Image StaminaSnail(int size);
+// The title menus' parts.
+Image LightPuff(int size);
+Image SolidPlate(int width, int height, Rgb8 colour, std::uint8_t alpha);
+Image SliderBar(int width, int height, Rgb8 colour);
+Image SliderKnob(int size);
+Image ArrowHead(int size, bool pointsLeft);
+Image SelectionIcon(int size);
+// Width x height of coverage (0 to 255, rows top first) turned into a colour with that alpha.
+Image CoverageImage(int width, int height, const std::vector<std::uint8_t>& coverage, Rgb8 colour);
 
 enum class DdsFormat
 {

@@ -9,7 +9,8 @@
 #include "GameSystems/Audio/AudioEngine.h"
 #include "GameSystems/Audio/ChannelGroupType.h"
 #include "GameSystems/GameGUI.h"
-#include "GameSystems/VolumeSliders.h"
+#include "GameSystems/Menus/MenuElements.h"
+#include "GameSystems/Menus/OptionsPage.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Math/Vector4D.h"
 #include "Scripting/SceneChainScripts.h"
@@ -55,7 +56,7 @@ namespace
     }
 
     using Flag = bool cUiLogic::*;
-    void SetFlag(const cPauseMenuUiController& c, const std::string& name, Flag flag)
+    void SetFlag(cPauseMenuUiController& c, const std::string& name, Flag flag)
     {
         const Entity entity = PauseBook::Slot(c, name);
         if (entity == 0)
@@ -69,41 +70,23 @@ namespace
     const char* const ROW_SUFFIXES[] = {"Text", "BackBar", "SliderBar", "SliderKnob", "UnShell_L", "UnShell_R",
                                         "Shell_L", "Shell_R", "Arrow_L", "Arrow_R", "Icon"};
 
-    float& RowVolume(AudioEngine& audio, int row)
+    // The controller's slots as a menu view, for the options page shared with the title.
+    MenuElements View(cPauseMenuUiController& c)
     {
-        return row == 0 ? audio._bgmVolume : row == 1 ? audio._sfxVolume : audio._narrationVolume;
-    }
-    void ApplyRowVolume(AudioEngine& audio, int row)
-    {
-        const float volume = RowVolume(audio, row);
-        if (row == 0)
-            audio.SetGroupVolume(BGM, volume);
-        else if (row == 1)
-        {
-            audio.SetGroupVolume(SFX, volume);
-            audio.SetGroupVolume(SFX_PAUSE, volume);
-        }
-        else
-            audio.SetGroupVolume(NARRATION, volume);
-    }
-    // The stored volumes, 1 each when there is no audio facade.
-    float StoredVolume(int row)
-    {
-        AudioEngine* audio = AudioEngine::Get();
-        return audio != nullptr ? RowVolume(*audio, row) : 1.0f;
+        return MenuElements({PauseBook::SlotNames().data(), c.handles.data(), c.handles.size()}, {});
     }
 
-    void ShowBookGroups(const cPauseMenuUiController& c)
+    void ShowBookGroups(cPauseMenuUiController& c)
     {
         for (const char* name : {"PausedMenuCanvas", "BookButtonsGroup", "BookProgressGroup", "BookBlackOverlayBG"})
             PauseBook::Show(c, name);
     }
-    void LeaveBook(const cPauseMenuUiController& c)
+    void LeaveBook(cPauseMenuUiController& c)
     {
         for (const char* name : {"PausedMenuCanvas", "BookButtonsGroup", "BookProgressGroup", "BookBlackOverlayBG"})
             PauseBook::Hide(c, name);
     }
-    void OpenConfirmation(const cPauseMenuUiController& c)
+    void OpenConfirmation(cPauseMenuUiController& c)
     {
         for (const char* name : {"PausedBlackOverlayBG", "ConfirmationBlackOverlayBG", "ConfirmationText"})
             PauseBook::Show(c, name);
@@ -112,24 +95,8 @@ namespace
         PauseBook::Show(c, "ConfirmationNoText");
         PauseBook::Show(c, "ConfirmationLineDecor");
     }
-    void OpenOptionsPage(const cPauseMenuUiController& c)
-    {
-        for (const char* name : {"PausedBlackOverlayBG", "PausedOptionsText", "PausedOptionsLineDecor"})
-            PauseBook::Show(c, name);
-        for (const char* name :
-             {"PausedMusicText", "PausedMusicBackBar", "PausedMusicSliderBar", "PausedMusicShell_L", "PausedMusicShell_R"})
-            PauseBook::Highlight(c, name);
-        PauseBook::Show(c, "PausedMusicArrow_L");
-        PauseBook::Show(c, "PausedMusicArrow_R");
-        PauseBook::Highlight(c, "PausedMusicIcon");
-        for (const char* name : {"PausedSoundText", "PausedSoundBackBar", "PausedSoundSliderBar", "PausedSoundUnShell_L",
-                                 "PausedSoundUnShell_R", "PausedBrightnessText", "PausedBrightnessBackBar",
-                                 "PausedBrightnessSliderBar", "PausedBrightnessUnShell_L", "PausedBrightnessUnShell_R",
-                                 "PausedBackText"})
-            PauseBook::Show(c, name);
-    }
     // The click and a move of the selection by one, kept within 0 .. last.
-    void MoveSelection(const cPauseMenuUiController& c, GameGUI_SelectionMenu& menu, int by, int last)
+    void MoveSelection(cPauseMenuUiController& c, GameGUI_SelectionMenu& menu, int by, int last)
     {
         PauseBook::Click(c);
         const int next = std::clamp(menu.current + by, 0, last);
@@ -149,7 +116,7 @@ namespace
     }
 
     // A button row's highlight moves from previous to current: text and icon of each.
-    void MoveButtonHighlight(const cPauseMenuUiController& c, const char* const* texts, const char* const* icons,
+    void MoveButtonHighlight(cPauseMenuUiController& c, const char* const* texts, const char* const* icons,
                              GameGUI_SelectionMenu& menu)
     {
         PauseBook::Unhighlight(c, texts[menu.previous]);
@@ -158,13 +125,6 @@ namespace
         PauseBook::Highlight(c, icons[menu.current]);
         menu.previous = menu.current;
         menu.changed = false;
-    }
-
-    void PlaceKnobsForTween(const cPauseMenuUiController& c)
-    {
-        for (int row = 0; row < 3; ++row)
-            VolumeSliders::PlaceKnobForTween(PauseBook::Slot(c, std::string(ROW_PREFIXES[row]) + "SliderKnob"),
-                                             StoredVolume(row));
     }
 }
 
@@ -206,7 +166,7 @@ namespace PauseBook
         return names;
     }
 
-    Entity Slot(const cPauseMenuUiController& controller, const std::string& name)
+    Entity Slot(cPauseMenuUiController& controller, const std::string& name)
     {
         if (name.empty())
             return 0;
@@ -224,19 +184,19 @@ namespace PauseBook
         return entity != 0 ? core.GetComponent<cPauseMenuUiController>(entity) : nullptr;
     }
 
-    void Show(const cPauseMenuUiController& c, const std::string& name) { SetFlag(c, name, &cUiLogic::ActivateFlag); }
-    void Hide(const cPauseMenuUiController& c, const std::string& name) { SetFlag(c, name, &cUiLogic::ResetFlag); }
-    void Highlight(const cPauseMenuUiController& c, const std::string& name)
+    void Show(cPauseMenuUiController& c, const std::string& name) { SetFlag(c, name, &cUiLogic::ActivateFlag); }
+    void Hide(cPauseMenuUiController& c, const std::string& name) { SetFlag(c, name, &cUiLogic::ResetFlag); }
+    void Highlight(cPauseMenuUiController& c, const std::string& name)
     {
         SetFlag(c, name, &cUiLogic::ActivateFlag2);
     }
-    void Unhighlight(const cPauseMenuUiController& c, const std::string& name)
+    void Unhighlight(cPauseMenuUiController& c, const std::string& name)
     {
         SetFlag(c, name, &cUiLogic::ResetFlag2);
     }
-    void Click(const cPauseMenuUiController& c) { Play(Slot(c, "ButtonsAudio")); }
+    void Click(cPauseMenuUiController& c) { Play(Slot(c, "ButtonsAudio")); }
 
-    void HideConfirmation(const cPauseMenuUiController& c)
+    void HideConfirmation(cPauseMenuUiController& c)
     {
         for (const char* name : {"PausedBlackOverlayBG", "ConfirmationBlackOverlayBG", "ConfirmationText",
                                  "ConfirmationYesText", "ConfirmationYesIcon", "ConfirmationNoText",
@@ -244,9 +204,9 @@ namespace PauseBook
             Hide(c, name);
     }
 
-    void ClosePauseOptions(const cPauseMenuUiController& c)
+    void ClosePauseOptions(cPauseMenuUiController& c)
     {
-        PlaceKnobsForTween(c);
+        OptionsPage::PlaceKnobsForTweens(View(c));
         for (const char* name : {"PausedBlackOverlayBG", "PausedOptionsText", "PausedOptionsLineDecor"})
             Hide(c, name);
         for (const char* prefix : ROW_PREFIXES)
@@ -267,7 +227,7 @@ namespace
     const char* const BUTTON_ICONS[] = {"BookResumeIcon", "BookRestartLevelIcon", "BookOptionsIcon",
                                         "BookExitToMainMenuIcon", "BookQuitGameIcon"};
 
-    void AskToConfirm(GameGUI& gui, const cPauseMenuUiController& c, int action)
+    void AskToConfirm(GameGUI& gui, cPauseMenuUiController& c, int action)
     {
         LeaveBook(c);
         OpenConfirmation(c);
@@ -283,7 +243,7 @@ void GameGUI_PauseMenu::Update()
     GameGUI* gui = GameGUI::Get();
     if (gui == nullptr || !gui->_pauseMenuActive)
         return;
-    const cPauseMenuUiController* c = PauseBook::FindController();
+    cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr)
         return;
     StartFrame(*this, gui->_pauseMenuReset);
@@ -304,7 +264,7 @@ void GameGUI_PauseMenu::Update()
         break;
     case 2:
         LeaveBook(*c);
-        OpenOptionsPage(*c);
+        OptionsPage::Open(View(*c));
         gui->_sliderRefresh = true;
         gui->_pauseOptionsActive = true;
         gui->_pauseMenuActive = false;
@@ -329,7 +289,7 @@ void GameGUI_PauseMenu::Update()
 
 void GameGUI_PauseMenu::Render()
 {
-    const cPauseMenuUiController* c = PauseBook::FindController();
+    cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr || !changed)
         return;
     MoveButtonHighlight(*c, BUTTON_TEXTS, BUTTON_ICONS, *this);
@@ -342,20 +302,14 @@ void GameGUI_PauseOptionsMenu::Update()
     GameGUI* gui = GameGUI::Get();
     if (gui == nullptr || !gui->_pauseOptionsActive)
         return;
-    const cPauseMenuUiController* c = PauseBook::FindController();
+    cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr)
         return;
-    Core& core = Core::Get();
+    const MenuElements page = View(*c);
     if (gui->_sliderRefresh)
     {
         current = previous = 0;
-        for (int row = 0; row < 3; ++row)
-        {
-            const Entity knob = PauseBook::Slot(*c, std::string(ROW_PREFIXES[row]) + "SliderKnob");
-            if (cSprite* sprite = core.GetComponent<cSprite>(knob))
-                sprite->SetSpriteColor(MathLib::Vector4D(1.0f, 1.0f, 1.0f, 1.0f));
-            VolumeSliders::PlaceKnob(knob, StoredVolume(row));
-        }
+        OptionsPage::RefreshKnobs(page);
         gui->_sliderRefresh = false;
     }
     timer += FrameTimer::GetDeltaTime();
@@ -365,13 +319,8 @@ void GameGUI_PauseOptionsMenu::Update()
         MoveSelection(*c, *this, -1, 3);
     const auto step = [&](bool up) {
         PauseBook::Click(*c);
-        AudioEngine* audio = AudioEngine::Get();
-        if (current > 2 || audio == nullptr)
-            return;
-        float& volume = RowVolume(*audio, current);
-        volume = up ? VolumeSliders::StepUp(volume) : VolumeSliders::StepDown(volume);
-        ApplyRowVolume(*audio, current);
-        (current == 0 ? musicMoved : current == 1 ? soundMoved : narrationMoved) = true;
+        if (OptionsPage::StepVolume(current, up))
+            (current == 0 ? musicMoved : current == 1 ? soundMoved : narrationMoved) = true;
     };
     if (LeftPressed() && timer > inputDelay)
         step(false);
@@ -386,15 +335,9 @@ void GameGUI_PauseOptionsMenu::Update()
     }
     if (SelectPressed() && current == 3 && timer > inputDelay)
     {
-        PlaceKnobsForTween(*c);
+        OptionsPage::PlaceKnobsForTweens(page);
         ShowBookGroups(*c);
-        for (const char* name : {"PausedBlackOverlayBG", "PausedOptionsText", "PausedOptionsLineDecor"})
-            PauseBook::Hide(*c, name);
-        for (const char* prefix : ROW_PREFIXES)
-            for (const char* suffix : {"Text", "BackBar", "SliderBar", "SliderKnob", "UnShell_L", "UnShell_R"})
-                PauseBook::Hide(*c, std::string(prefix) + suffix);
-        PauseBook::Hide(*c, "PausedBackText");
-        PauseBook::Hide(*c, "PausedBackIcon");
+        OptionsPage::HideRows(page);
         PauseBook::Unhighlight(*c, "BookOptionsText");
         PauseBook::Hide(*c, "BookOptionsIcon");
         PauseBook::Highlight(*c, "BookResumeText");
@@ -407,7 +350,7 @@ void GameGUI_PauseOptionsMenu::Update()
 
 void GameGUI_PauseOptionsMenu::Render()
 {
-    const cPauseMenuUiController* c = PauseBook::FindController();
+    cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr)
         return;
     bool* moved[] = {&musicMoved, &soundMoved, &narrationMoved};
@@ -416,30 +359,15 @@ void GameGUI_PauseOptionsMenu::Render()
         if (!*moved[row])
             continue;
         const std::string prefix = ROW_PREFIXES[row];
-        VolumeSliders::PlaceKnob(PauseBook::Slot(*c, prefix + "SliderKnob"), StoredVolume(row));
+        OptionsPage::PlaceKnob(View(*c), row);
         *moved[row] = false;
         PauseBook::Highlight(*c, prefix + "Arrow_L");
         PauseBook::Highlight(*c, prefix + "Arrow_R");
     }
     if (!changed)
         return;
-    const auto rowLook = [&](int row, bool on) {
-        if (row == 3)
-        {
-            (on ? PauseBook::Highlight : PauseBook::Unhighlight)(*c, "PausedBackText");
-            (on ? PauseBook::Highlight : PauseBook::Hide)(*c, "PausedBackIcon");
-            return;
-        }
-        const std::string prefix = ROW_PREFIXES[row];
-        for (const char* part : {"Text", "SliderBar", "BackBar", "Shell_L", "Shell_R"})
-            (on ? PauseBook::Highlight : PauseBook::Unhighlight)(*c, prefix + part);
-        for (const char* part : {"UnShell_L", "UnShell_R"})
-            (on ? PauseBook::Unhighlight : PauseBook::Highlight)(*c, prefix + part);
-        for (const char* part : {"Arrow_L", "Arrow_R", "Icon"})
-            (on ? PauseBook::Highlight : PauseBook::Hide)(*c, prefix + part);
-    };
-    rowLook(previous, false);
-    rowLook(current, true);
+    OptionsPage::DrawRow(View(*c), previous, false);
+    OptionsPage::DrawRow(View(*c), current, true);
     previous = current;
     changed = false;
 }
@@ -451,7 +379,7 @@ void GameGUI_Confirmation::Update()
     GameGUI* gui = GameGUI::Get();
     if (gui == nullptr || !gui->_confirmationActive)
         return;
-    const cPauseMenuUiController* c = PauseBook::FindController();
+    cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr)
         return;
     StartFrame(*this, gui->_confirmReset);
@@ -529,7 +457,7 @@ void GameGUI_Confirmation::Update()
 
 void GameGUI_Confirmation::Render()
 {
-    const cPauseMenuUiController* c = PauseBook::FindController();
+    cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr || !changed)
         return;
     const char* const texts[] = {"ConfirmationYesText", "ConfirmationNoText"};
@@ -541,7 +469,7 @@ void GameGUI_Confirmation::Render()
 
 void GameGUI::UpdatePauseBook()
 {
-    const cPauseMenuUiController* c = PauseBook::FindController();
+    cPauseMenuUiController* c = PauseBook::FindController();
     if (c == nullptr)
         return;
     GameSceneManager* scenes = GameSceneManager::Get();

@@ -16,22 +16,22 @@ namespace PauseBook
     // The controller's slot names in slot order; an empty name is a slot nothing fills.
     const std::array<const char*, 79>& SlotNames();
     // The entity in the named slot, 0 for a name that is no slot or an empty slot.
-    Entity Slot(const cPauseMenuUiController& controller, const std::string& name);
+    Entity Slot(cPauseMenuUiController& controller, const std::string& name);
     // The controller of the current world's "PausedMenuUIController", or null.
     cPauseMenuUiController* FindController();
 
     // The four cUiLogic flags on the slot's entity; a slot without a cUiLogic is skipped.
-    void Show(const cPauseMenuUiController& c, const std::string& name);
-    void Hide(const cPauseMenuUiController& c, const std::string& name);
-    void Highlight(const cPauseMenuUiController& c, const std::string& name);
-    void Unhighlight(const cPauseMenuUiController& c, const std::string& name);
+    void Show(cPauseMenuUiController& c, const std::string& name);
+    void Hide(cPauseMenuUiController& c, const std::string& name);
+    void Highlight(cPauseMenuUiController& c, const std::string& name);
+    void Unhighlight(cPauseMenuUiController& c, const std::string& name);
     // The button click of the "ButtonsAudio" slot.
-    void Click(const cPauseMenuUiController& c);
+    void Click(cPauseMenuUiController& c);
 
     // Hides the eight entities of the Yes/No.
-    void HideConfirmation(const cPauseMenuUiController& c);
+    void HideConfirmation(cPauseMenuUiController& c);
     // Re-places the knobs for their tweens and hides the whole options page.
-    void ClosePauseOptions(const cPauseMenuUiController& c);
+    void ClosePauseOptions(cPauseMenuUiController& c);
 }
 
 // The common state of a menu: its selection, the selection last drawn, and its input timer.

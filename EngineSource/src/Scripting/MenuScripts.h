@@ -65,16 +65,19 @@ public:
     UiTween::PlayerFields tween;
 };
 
+// On the title scene's "UiController": resets the menu system to the title state and fills
+// the handle slots and lists of its cUiController by entity name.
 class UiControllerScript : public KVR_Behaviour
 {
 public:
-    void Start() override {}
+    void Start() override;
 };
 
+// Starts its entity's sound.
 class MainMenuBGM : public KVR_Behaviour
 {
 public:
-    void Start() override {}
+    void Start() override;
 };
 
 // Fills the pause controller's named slots by entity name; a name the scene lacks, or one
