@@ -65,7 +65,7 @@ namespace
             logic->*flag = true;
     }
 
-    // Each with "Text", the same row names as the title options.
+    // The slider rows of the options page and the eleven entities of each.
     const char* const ROW_PREFIXES[] = {"PausedMusic", "PausedSound", "PausedBrightness"};
     const char* const ROW_SUFFIXES[] = {"Text", "BackBar", "SliderBar", "SliderKnob", "UnShell_L", "UnShell_R",
                                         "Shell_L", "Shell_R", "Arrow_L", "Arrow_R", "Icon"};
@@ -143,23 +143,9 @@ namespace PauseBook
                 n[i++] = name;
             for (int unused = 0; unused < 10; ++unused)
                 n[i++] = "";
-            for (const char* name : {"BookLineDecor1", "BookControlsText", "BookControlsInfo", "BookLineDecor2",
-                                     "PausedOptionsCanvas", "PausedBlackOverlayBG", "PausedOptionsText",
-                                     "PausedOptionsLineDecor"})
+            for (const char* name : {"BookLineDecor1", "BookControlsText", "BookControlsInfo", "BookLineDecor2"})
                 n[i++] = name;
-            // The row names live as long as the program: the table keeps pointers into them.
-            static std::array<std::string, 33> rowNames;
-            std::size_t r = 0;
-            for (const char* prefix : ROW_PREFIXES)
-                for (const char* suffix : ROW_SUFFIXES)
-                {
-                    rowNames[r] = std::string(prefix) + suffix;
-                    n[i++] = rowNames[r++].c_str();
-                }
-            for (const char* name : {"PausedBackText", "PausedBackIcon", "ConfirmationCanvas",
-                                     "ConfirmationBlackOverlayBG", "ConfirmationText", "ConfirmationYesText",
-                                     "ConfirmationYesIcon", "ConfirmationNoText", "ConfirmationNoIcon",
-                                     "ConfirmationLineDecor", "ButtonsAudio"})
+            for (const char* name : MenuSlots::OPTIONS_BLOCK)
                 n[i++] = name;
             return n;
         }();
@@ -436,12 +422,7 @@ void GameGUI_Confirmation::Update()
         break;
     }
     case 3:
-        gui->_gameMenuActive = gui->_quitMenuActive = gui->_optionsMenuActive = gui->_creditsActive = false;
-        gui->_pauseMenuActive = gui->_pauseOptionsActive = gui->_confirmationActive = false;
-        gui->_pauseMenuReset = gui->_resumeRequested = gui->_titleScreen = false;
-        gui->_sliderRefresh = gui->_confirmReset = false;
-        gui->_firstFrame = true;
-        gui->_confirmAction = 0;
+        gui->ResetForRestart();
         LeaveBook(*c);
         PauseBook::Hide(*c, "BookRestartLevelIcon");
         PauseBook::HideConfirmation(*c);
