@@ -25,7 +25,7 @@ namespace
 {
     constexpr std::uint8_t ESC = 27, SPACE = 32, RIGHT = 39, DOWN = 40;
 
-    class PauseBook : public SceneChainFixture
+    class PauseBookOverLevel : public SceneChainFixture
     {
     protected:
         // Rewrites a chain scene's file with these entities (a JSON list body).
@@ -100,7 +100,7 @@ namespace
 }
 
 // Esc opens and closes; the level stops while the book is open but stays drawn.
-TEST_F(PauseBook, EscOpensAndClosesTheBookOverAFrozenLevel)
+TEST_F(PauseBookOverLevel, EscOpensAndClosesTheBookOverAFrozenLevel)
 {
     Stage();
     Frame();
@@ -148,7 +148,7 @@ TEST_F(PauseBook, EscOpensAndClosesTheBookOverAFrozenLevel)
 }
 
 // Esc inside a page ends with the whole book closed; Back returns to it on Resume.
-TEST_F(PauseBook, PagesCloseWithTheBookOnEscAndBackReturnsToIt)
+TEST_F(PauseBookOverLevel, PagesCloseWithTheBookOnEscAndBackReturnsToIt)
 {
     Stage();
     Frame();
@@ -200,7 +200,7 @@ TEST_F(PauseBook, PagesCloseWithTheBookOnEscAndBackReturnsToIt)
 }
 
 // Yes on each of the three actions.
-TEST_F(PauseBook, YesRestartsExitsOrQuits)
+TEST_F(PauseBookOverLevel, YesRestartsExitsOrQuits)
 {
     // Restart Level goes on with the next Common Scene.
     Stage();
@@ -243,7 +243,7 @@ TEST_F(PauseBook, YesRestartsExitsOrQuits)
 }
 
 // A lost focus holds the book open without its sound; Esc waits for the focus.
-TEST_F(PauseBook, LostFocusHoldsTheBookOpen)
+TEST_F(PauseBookOverLevel, LostFocusHoldsTheBookOpen)
 {
     Stage();
     Frame();
@@ -265,7 +265,7 @@ TEST_F(PauseBook, LostFocusHoldsTheBookOpen)
 }
 
 // Without the controller nothing opens; missing names are reported and skipped.
-TEST_F(PauseBook, MissingPiecesAreSkipped)
+TEST_F(PauseBookOverLevel, MissingPiecesAreSkipped)
 {
     Stage({}, true, false);
     Frame();
@@ -275,7 +275,7 @@ TEST_F(PauseBook, MissingPiecesAreSkipped)
     EXPECT_FALSE(Frozen());
 }
 
-TEST_F(PauseBook, MissingNamesAndABookWithoutTimelineAreSkipped)
+TEST_F(PauseBookOverLevel, MissingNamesAndABookWithoutTimelineAreSkipped)
 {
     testing::internal::CaptureStdout();
     Stage({"BookResumeText", "ButtonsAudio"}, false);
