@@ -116,7 +116,7 @@ void GameGUI::Update()
             _gameMenuActive = !_gameMenuActive;
         if (_titleScreen && _gameMenuActive)
             EnterMainMenu(*title);
-    }
+    }    UpdatePauseBook();
 }
 
 void GameGUI::EnterMainMenu(cUiController& title)

@@ -99,6 +99,9 @@ public:
     bool _confirmReset = false;
 
 private:
+    // Opens and closes the book of the world's "PausedMenuUIController", and holds it open
+    // while the window is out of focus.
+    void UpdatePauseBook();
     // Leaves the title screen for the main menu with Start Game highlighted.
     void EnterMainMenu(class cUiController& title);
 

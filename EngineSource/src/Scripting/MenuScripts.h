@@ -80,10 +80,12 @@ public:
     void Start() override;
 };
 
+// Fills the pause controller's named slots by entity name; a name the scene lacks, or one
+// whose entity has no cUiLogic, is reported and left for the menus to skip.
 class PauseMenuUiControllerScript : public KVR_Behaviour
 {
 public:
-    void Start() override {}
+    void Start() override;
 };
 
 // Fills the stamina bar controller's handles by name and appends the segment ids to its lists.

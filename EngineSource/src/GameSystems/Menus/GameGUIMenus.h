@@ -4,6 +4,7 @@
 // the GameGUI named by the global menu-system pointer and does nothing while it is null.
 
 #include "Architecture/ECS/System.h"
+#include "GameSystems/GameGUIPause.h"
 
 #include <cstdint>
 
@@ -104,43 +105,4 @@ public:
     std::int32_t previous = 0;
     float inputDelay = 0.15f;
     float timer = 0.0f;
-};
-
-// The pause book; its behaviour is not built yet.
-class GameGUI_PauseMenu : public System
-{
-public:
-    void Init() override {}
-    void Update() override {}
-    void Render() override {}
-    void OnEntityAdded(Entity) override {}
-    void OnEntityRemoved(Entity) override {}
-
-    float inputDelay = 0.0f;
-};
-
-// The pause options page; its behaviour is not built yet.
-class GameGUI_PauseOptionsMenu : public System
-{
-public:
-    void Init() override {}
-    void Update() override {}
-    void Render() override {}
-    void OnEntityAdded(Entity) override {}
-    void OnEntityRemoved(Entity) override {}
-
-    float inputDelay = 0.0f;
-};
-
-// The pause book's Yes/No; its behaviour is not built yet.
-class GameGUI_Confirmation : public System
-{
-public:
-    void Init() override {}
-    void Update() override {}
-    void Render() override {}
-    void OnEntityAdded(Entity) override {}
-    void OnEntityRemoved(Entity) override {}
-
-    float inputDelay = 0.0f;
 };
