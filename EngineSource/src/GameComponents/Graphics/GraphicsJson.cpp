@@ -11,10 +11,14 @@ namespace GraphicsJson
 {
     namespace
     {
-        // NaN gives 0 (max keeps its first argument when the comparison fails).
-        float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
         // Clamped first: a negative or NaN float converted to unsigned is undefined.
         std::uint32_t Byte(float channel) { return static_cast<std::uint32_t>(Clamp01(channel) * 255.0f); }
+    }
+
+    float Clamp01(float v)
+    {
+        // NaN gives 0 (max keeps its first argument when the comparison fails).
+        return std::min(1.0f, std::max(0.0f, v));
     }
 
     MathLib::Vector4D ClampColor(const MathLib::Vector4D& c)

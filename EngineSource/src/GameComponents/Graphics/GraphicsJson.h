@@ -14,6 +14,9 @@ class Texture;
 
 namespace GraphicsJson
 {
+    // 0 to 1, NaN as 0.
+    float Clamp01(float value);
+    // Each channel through Clamp01.
     MathLib::Vector4D ClampColor(const MathLib::Vector4D& colour);
     // Each channel clamped to 0..1 (NaN as 0), times 255, truncated; red in the lowest byte.
     std::uint32_t PackColor(const MathLib::Vector4D& colour);

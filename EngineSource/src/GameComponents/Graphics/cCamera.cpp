@@ -1,20 +1,10 @@
 #include "GameComponents/Graphics/cCamera.h"
 
 #include "GameComponents/Core/ComponentJson.h"
+#include "GameComponents/Graphics/GraphicsJson.h"
 #include "Renderer/CameraSystem.h"
 
 #include <rttr/registration>
-
-#include <algorithm>
-
-namespace
-{
-    float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-    MathLib::Vector4D ClampColor(const MathLib::Vector4D& c)
-    {
-        return MathLib::Vector4D(Clamp01(c.x), Clamp01(c.y), Clamp01(c.z), Clamp01(c.w));
-    }
-}
 
 cCamera::cCamera()
 {
@@ -76,7 +66,7 @@ void cCamera::SetOrthographicSize(float size)
 
 void cCamera::SetBackgroundColor(const MathLib::Vector4D& color)
 {
-    backgroundColor = ClampColor(color);
+    backgroundColor = GraphicsJson::ClampColor(color);
     isDirty = true;
 }
 
@@ -116,7 +106,7 @@ bool Deserialize<cCamera>(cCamera& c, const std::string& prefix)
         c.SetOrthographicSize(size);
     MathLib::Vector4D color;
     if (ReadVec4(prefix, "Background Color", color))
-        c.backgroundColor = ClampColor(color);
+        c.backgroundColor = GraphicsJson::ClampColor(color);
     c.isDirty = true;
     ReadVec3(prefix, "Camera Offset Value", c.cameraOffset);
     bool culling = true;

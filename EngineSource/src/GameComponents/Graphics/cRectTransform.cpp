@@ -1,20 +1,14 @@
 #include "GameComponents/Graphics/cRectTransform.h"
 
 #include "GameComponents/Core/ComponentJson.h"
+#include "GameComponents/Graphics/GraphicsJson.h"
 
 #include <rttr/registration>
-
-#include <algorithm>
 
 namespace
 {
     // The pivot moves the element by this share of its dimensions per unit.
     constexpr float PIVOT_SHIFT_PER_UNIT = 0.25f;
-
-    float Clamp01(float value)
-    {
-        return std::min(1.0f, std::max(0.0f, value));
-    }
 }
 
 void cRectTransform::SetPosition(MathLib::Vector3D position)
@@ -52,7 +46,7 @@ void cRectTransform::SetPivot(MathLib::Vector3D pivot)
 
 void cRectTransform::SetAnchor(MathLib::Vector3D anchor)
 {
-    Anchor = MathLib::Vector3D(Clamp01(anchor.x), Clamp01(anchor.y), Clamp01(anchor.z));
+    Anchor = MathLib::Vector3D(GraphicsJson::Clamp01(anchor.x), GraphicsJson::Clamp01(anchor.y), GraphicsJson::Clamp01(anchor.z));
     UpdateMatrix();
     isDirty = true;
 }
