@@ -129,7 +129,6 @@ namespace
                 if (cTotemAttribute* totem = scene.Get<cTotemAttribute>(totems[i]))
                     totem->isActivated = static_cast<int>(i) < count;
         }
-        void Key(std::uint8_t letter) { scene.DeveloperKey(letter); }
 
         EpisodeNames names;
         GameplayScene scene;
@@ -291,22 +290,22 @@ TEST(EpisodeDirector, DeveloperKeys)
     std::vector<float> visited;
     for (int i = 0; i < 4; ++i)
     {
-        level.Key('M');
+        level.scene.DeveloperKey('M');
         visited.push_back(level.scene.Get<cTransform>(level.rig.player)->GetGlobalPosition().x);
-        level.Key('M'); // too soon
+        level.scene.DeveloperKey('M'); // too soon
         EXPECT_EQ(level.scene.Get<cTransform>(level.rig.player)->GetGlobalPosition().x, visited.back());
         level.scene.Frames(60);
     }
     EXPECT_EQ(visited, (std::vector<float>{10.0f, 20.0f, 30.0f, 10.0f}));
 
     // Ctrl+N lights every totem.
-    level.Key('N');
+    level.scene.DeveloperKey('N');
     for (const Entity t : level.totems)
     {
         EXPECT_TRUE(level.scene.Get<cTotemAttribute>(t)->isActivated);
         EXPECT_EQ(level.scene.Get<cTriggerSwitch>(t)->currentState, ON);
     }
-    level.Key('V');
+    level.scene.DeveloperKey('V');
     EXPECT_TRUE(level.Script().toBeContinuedActive);
 
     // The reset puts the lamps and the end triggers back.
@@ -323,10 +322,10 @@ TEST(EpisodeDirector, CtrlBLevelsUpEveryThirdPressUntilLevelEleven)
     level.scene.Frames(1);
     cStamina& stamina = *level.scene.Get<cStamina>(level.rig.player);
     const std::uint32_t before = stamina.staminaLevel;
-    level.Key('B');
-    level.Key('B');
+    level.scene.DeveloperKey('B');
+    level.scene.DeveloperKey('B');
     EXPECT_EQ(stamina.staminaLevel, before);
-    level.Key('B');
+    level.scene.DeveloperKey('B');
     EXPECT_EQ(stamina.staminaLevel, before + 1);
     EXPECT_EQ(stamina.currentExp, 0.0f);
     EXPECT_EQ(stamina.maxStamina, (before + 1) * stamina._staminaLevelUpIncreaseAmount);
@@ -334,7 +333,7 @@ TEST(EpisodeDirector, CtrlBLevelsUpEveryThirdPressUntilLevelEleven)
     stamina.staminaLevel = 11;
     const float max = stamina.maxStamina;
     for (int i = 0; i < 3; ++i)
-        level.Key('B');
+        level.scene.DeveloperKey('B');
     EXPECT_EQ(stamina.staminaLevel, 11u);
     EXPECT_EQ(stamina.maxStamina, max);
     EXPECT_GE(stamina.currentExp, stamina._expToNextLevel);
@@ -345,7 +344,7 @@ TEST(EpisodeDirector, CtrlLSilencesEverySoundAndAsksForTheEndingLevel)
     Episode level;
     level.scene.Frames(1);
     testing::internal::CaptureStdout();
-    level.Key('L');
+    level.scene.DeveloperKey('L');
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(level.scene.Get<cAudioSource>(level.director)->isPlaying);
     EXPECT_FALSE(level.scene.Get<cAudioSource>(level.rig.player)->isPlaying);

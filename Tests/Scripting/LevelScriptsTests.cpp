@@ -16,8 +16,6 @@ using TestSupport::PlayerRig;
 
 namespace
 {
-    constexpr std::uint8_t KEY_CTRL = 17;
-
     // The class-wide names of the director, set for one test and put back after it.
     struct CaveNames
     {
@@ -290,7 +288,14 @@ TEST(LevelScriptsEnding, CtrlRStopsTheSoundGroupsAndRestarts)
     const Entity e = scene.world().CreateEntity("Ending", true);
     scene.AddScripts(e, {"EndingLevelScript"});
     scene.Frames(1);
+    // Every channel group stops, not only music and narration.
+    scene.audio.PlaySound("Gravel2.wav", BGM, 1.0f);
+    scene.audio.PlaySound("Jump_SFX.wav", NARRATION, 1.0f);
+    scene.audio.PlaySound("LandedSFX.wav", SFX, 1.0f);
+    scene.audio.PlaySound("ThrowSFX.wav", SFX_PAUSE, 1.0f);
+    ASSERT_EQ(scene.PlayingSounds(), GameplayScene::SoundNames());
     EXPECT_FALSE(scene.scenes.IsRestartRequested());
     scene.DeveloperKey('R');
+    EXPECT_EQ(scene.PlayingSounds(), std::vector<std::string>{});
     EXPECT_TRUE(scene.scenes.IsRestartRequested());
 }

@@ -549,12 +549,6 @@ namespace
         return std::find(sounds.begin(), sounds.end(), name) != sounds.end();
     }
 
-    // One key event of a recording: {kind 1 (key), code, state (2 pressed, 1 released), value, time}.
-    std::string KeyEvent(int key, bool down, double seconds)
-    {
-        return "1, " + std::to_string(key) + ", " + (down ? "2, 1.0, " : "1, 0.0, ") + std::to_string(seconds);
-    }
-
     struct RecordedRun
     {
         std::vector<Snapshot> frames;
@@ -571,19 +565,15 @@ namespace
     RecordedRun RunRecording()
     {
         constexpr double THROW_AT = 8.0;
-        const std::vector<std::string> events = {
-            KeyEvent(KEY_RIGHT, true, 0.0), KeyEvent(KEY_RIGHT, false, 1.0), KeyEvent(KEY_UP, true, 1.5),
-            KeyEvent(KEY_UP, false, 7.0),   KeyEvent(88, true, THROW_AT),     KeyEvent(88, false, THROW_AT + 0.1),
-            KeyEvent(88, false, 10.0),
-        };
-        std::string sizes, loggings;
-        for (const std::string& e : events)
-        {
-            sizes += std::string(sizes.empty() ? "" : ", ") + "1";
-            loggings += std::string(loggings.empty() ? "" : ", ") + e;
-        }
-        const std::string recording = "{\"Number of Unique KeyLog\": " + std::to_string(events.size()) +
-                                      ", \"Sources Per KeyLog\": [" + sizes + "], \"All Loggings\": [" + loggings + "]}";
+        const std::string recording = TestSupport::KeyRecordingText({
+            {KEY_RIGHT, true, 0.0},
+            {KEY_RIGHT, false, 1.0},
+            {KEY_UP, true, 1.5},
+            {KEY_UP, false, 7.0},
+            {88, true, THROW_AT},
+            {88, false, THROW_AT + 0.1},
+            {88, false, 10.0},
+        });
 
         RecordedRun run;
         GameplayScene scene;

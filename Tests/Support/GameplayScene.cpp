@@ -345,13 +345,12 @@ namespace TestSupport
 
     void GameplayScene::DeveloperKey(std::uint8_t letter)
     {
-        constexpr std::uint8_t KEY_CTRL = 17;
-        Input().PressKey(KEY_CTRL);
-        Input().AdvanceFrame();
-        Input().PressKey(letter);
-        Frames(1);
-        Input().ReleaseKey(letter);
-        Input().ReleaseKey(KEY_CTRL);
-        Input().AdvanceFrame();
+        // Ctrl down in the first frame, so that it is held when the letter goes down in the
+        // second; both up in the third.
+        constexpr int KEY_CTRL = 17;
+        const double frame = FrameSeconds();
+        const std::string text = KeyRecordingText(
+            {{KEY_CTRL, true, 0.0}, {letter, true, frame}, {letter, false, 2.0 * frame}, {KEY_CTRL, false, 2.0 * frame}});
+        EXPECT_EQ(Play(text, 10), 3) << "the key's recording did not play through";
     }
 }

@@ -129,7 +129,8 @@ namespace TestSupport
         void UpdatePass();
 
         InputManager& Input() { return *InputManager::Get(); }
-        // A developer key: Ctrl held, the letter pressed for one frame of the scripts, both released.
+        // A developer key played as a recording over three frames: Ctrl pressed, the letter
+        // pressed while Ctrl is held (the scripts see it in that frame), both released.
         void DeveloperKey(std::uint8_t letter);
         double FrameSeconds() const { return input.FrameSeconds(); }
 

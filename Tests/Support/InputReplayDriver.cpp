@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 namespace TestSupport
 {
@@ -20,6 +21,23 @@ namespace TestSupport
                 return {};
             return [frame, &hook](int) { hook(frame); };
         }
+    }
+
+    std::string KeyRecordingText(const std::vector<RecordedKey>& events)
+    {
+        // An entry: kind 1 (key), code, state (2 pressed, 1 released), value, time stamp.
+        std::ostringstream sizes, loggings;
+        sizes.precision(17);
+        loggings.precision(17);
+        for (std::size_t i = 0; i < events.size(); ++i)
+        {
+            const RecordedKey& e = events[i];
+            const char* separator = i == 0 ? "" : ", ";
+            sizes << separator << 1;
+            loggings << separator << "1, " << e.key << ", " << (e.down ? "2, 1.0, " : "1, 0.0, ") << e.seconds;
+        }
+        return "{\"Number of Unique KeyLog\": " + std::to_string(events.size()) + ", \"Sources Per KeyLog\": [" +
+               sizes.str() + "], \"All Loggings\": [" + loggings.str() + "]}";
     }
 
     InputReplayDriver::InputReplayDriver(SceneFrameDriver& frames, double frameSeconds)

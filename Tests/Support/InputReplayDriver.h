@@ -11,12 +11,25 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class InputPlayer;
 class InputRecorder;
 
 namespace TestSupport
 {
+    // One key event of a recording: the key's code, pressed or released, and its time stamp in
+    // seconds from the start of playback.
+    struct RecordedKey
+    {
+        int key = 0;
+        bool down = true;
+        double seconds = 0.0;
+    };
+    // The file text of a recording that replays the events in their order, one group each
+    // (stamps must not go back).
+    std::string KeyRecordingText(const std::vector<RecordedKey>& events);
+
     class InputReplayDriver
     {
     public:
