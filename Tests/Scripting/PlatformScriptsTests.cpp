@@ -196,6 +196,37 @@ TEST(BouncyTileScript, KnocksTheFirstBodyBackAndStunsAPlayer)
     EXPECT_EQ(scene.Get<cRigidBody>(tile)->RotateType, RotateType::NonRotatable);
 }
 
+TEST(BouncyTileScript, TheStunOfAPlayerRigLastsTwentyFourSteps)
+{
+    // The whole rig: the player's movement script counts the 0.4 s down in fixed steps.
+    GameplayScene scene;
+    const Entity tile = scene.Floor(0.0f, 0.0f, 4.0f, "Bouncy");
+    Add<cBouncyAttribute>(scene, tile);
+    scene.AddScripts(tile, {"BouncyTileScript"});
+    TestSupport::PlayerOptions options;
+    options.position = MathLib::Vector3D(0.0f, 1.5f, 1.0f);
+    const TestSupport::PlayerRig rig = scene.AddPlayer(options);
+    const cPlayerAttribute& player = *scene.Get<cPlayerAttribute>(rig.player);
+    int frames = 0;
+    while (!scene.Get<cBouncyAttribute>(tile)->isHit && frames++ < 120)
+        scene.Frames(1);
+    ASSERT_TRUE(scene.Get<cBouncyAttribute>(tile)->isHit);
+    EXPECT_GT(scene.Get<cRigidBody>(rig.player)->Velocity.y, 15.0f);
+    // The tile strikes before the player's script runs in the same step, which may count already.
+    int stunnedSteps = player.stunTimeCounter < 0.4f ? 1 : 0;
+    float last = player.stunTimeCounter;
+    for (int frame = 0; frame < 60 && !player.canMove; ++frame)
+    {
+        scene.Frames(1); // one fixed step each
+        if (player.stunTimeCounter < last)
+            ++stunnedSteps;
+        last = player.stunTimeCounter;
+    }
+    EXPECT_EQ(stunnedSteps, 24);
+    EXPECT_TRUE(player.canMove);
+    EXPECT_EQ(player.stunTimeCounter, 0.0f);
+}
+
 TEST(BouncyTileScript, AnInactiveTileOrABodylessContactIsLeftAlone)
 {
     for (const bool inactive : {true, false})

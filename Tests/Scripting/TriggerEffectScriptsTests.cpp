@@ -195,6 +195,85 @@ TEST(TriggerPlayerTextScript, CopiesTheTextOnTheEdgeOnlyAtAnyFrameTime)
     }
 }
 
+namespace
+{
+    // Counts the fixed steps in which TriggerPlayerTextScript copied its text, and takes the copy
+    // back each time, so that a second sighting of the edge shows as well. Runs after the
+    // consumer: its entity is made later.
+    class TextCopyCounter : public KVR_Behaviour
+    {
+    public:
+        static inline Entity target = 0;
+        static inline int copies = 0;
+        void FixedUpdate() override
+        {
+            cLabel* label = Core::Get().GetComponent<cLabel>(target);
+            if (label != nullptr && label->Text != "before")
+            {
+                ++copies;
+                label->Text = "before";
+            }
+        }
+    };
+}
+
+TEST(TriggerPlayerTextScript, SeesARealDriversEdgeInTheFixedStepsOfOneFrame)
+{
+    // The contact driver raises the edge in an update and clears it in its next one, so the
+    // consumer sees it in the fixed steps of the frame in between: none or one at 1/120 s (a
+    // step every other frame), one at 1/60 s, two at 1/30 s.
+    struct Case
+    {
+        double frameSeconds;
+        int copiesByStart[2]; // contact starting in an even or an odd frame
+    };
+    const Case cases[] = {{1.0 / 120.0, {-1, -1}}, {1.0 / 60.0, {1, 1}}, {1.0 / 30.0, {2, 2}}};
+    for (const Case& c : cases)
+    {
+        int copies[2] = {};
+        for (const int start : {0, 1})
+        {
+            SCOPED_TRACE(std::to_string(c.frameSeconds) + " from frame " + std::to_string(start));
+            GameplayScene scene(c.frameSeconds);
+            scene.scripts.registry.Register<TextCopyCounter>("TextCopyCounter");
+            const Entity player = scene.ColliderEntity("PlayerZuz");
+            Add<cLabel>(scene, player).SetText("before");
+            Add<cFadeEffect>(scene, player);
+            const Entity key = scene.ColliderEntity("Key");
+            const Entity zone = scene.ColliderEntity("Thought");
+            auto s = std::make_unique<cTriggerSwitch>();
+            s->triggerType = BY_ENTITY_NAME;
+            s->entityName = "Key";
+            s->toggleBackMode = ON_EXIT;
+            s->_cooldownTime = 0.0f;
+            s->cooldownTimeCounter = 0.0f;
+            Add<cTriggerSwitch>(scene, zone, std::move(s));
+            Add<cLabel>(scene, zone).SetText("A thought");
+            Attach(scene, zone, player);
+            scene.AddScripts(zone, {"ContactTriggerScript", "TriggerPlayerTextScript"});
+            const Entity counter = scene.ColliderEntity("Counter");
+            scene.AddScripts(counter, {"TextCopyCounter"});
+            TextCopyCounter::target = player;
+            TextCopyCounter::copies = 0;
+            scene.Frames(4 + start);
+            scene.Touch(zone, key, MathLib::Vector3D(1, 0, 0));
+            scene.Frames(12);
+            EXPECT_EQ(scene.Get<cTriggerSwitch>(zone)->currentState, ON);
+            copies[start] = TextCopyCounter::copies;
+        }
+        if (c.copiesByStart[0] < 0)
+        {
+            EXPECT_EQ(copies[0] + copies[1], 1) << "one start parity sees the edge once, the other misses it";
+            EXPECT_EQ(copies[0] * copies[1], 0);
+        }
+        else
+        {
+            EXPECT_EQ(copies[0], c.copiesByStart[0]) << c.frameSeconds;
+            EXPECT_EQ(copies[1], c.copiesByStart[1]) << c.frameSeconds;
+        }
+    }
+}
+
 TEST(TriggerAudioScript, PlaysOncePerActivation)
 {
     GameplayScene scene;
