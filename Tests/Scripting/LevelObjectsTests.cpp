@@ -33,13 +33,9 @@ namespace
             TestSupport::BodyDesc zone = Desc(-4.0f, 0.5f, BodyType::Static, MathLib::Vector3D(1.0f, 1.0f, 0.0f));
             zone.trigger = true;
             switchEntity = scene.Body(zone, "Switch");
-            auto s = std::make_unique<cTriggerSwitch>();
-            s->triggerType = BY_ENTITY_NAME;
-            s->entityName = "PlayerZuz";
+            auto s = TestSupport::ContactSwitch("PlayerZuz");
             s->toggleBackMode = REMAIN_IN_STATE;
             s->_triggerDelayTime = 1.0f; // the player reaches the lift first
-            s->_cooldownTime = 0.0f;
-            s->cooldownTimeCounter = 0.0f;
             Add<cTriggerSwitch>(scene, switchEntity, std::move(s));
             scene.AddScripts(switchEntity, {"ContactTriggerScript"});
 

@@ -5,6 +5,7 @@
 #include "Scripting/Gameplay/TriggerSwitchScripts.h"
 
 #include "Support/GameplayScene.h"
+#include "Support/SceneComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,7 @@ namespace
         {
             toucher = scene.ColliderEntity(toucherName);
             entity = scene.ColliderEntity("Switch");
-            auto s = std::make_unique<cTriggerSwitch>();
-            s->triggerType = BY_ENTITY_NAME;
-            s->entityName = "Key";
-            s->toggleBackMode = ON_EXIT;
-            s->_cooldownTime = 0.0f;
-            s->cooldownTimeCounter = 0.0f;
+            auto s = TestSupport::ContactSwitch();
             setUp(*s);
             scene.world().AddComponent<cTriggerSwitch>(entity, std::move(s));
             scene.AddScripts(entity, {driver});

@@ -63,13 +63,7 @@ TEST_F(PlayerAnimTriggerGl, APlainTextureComesBackAfterTheOneShot)
     ASSERT_EQ(sprite.SpriteMetaName, " ") << "a plain texture has no sheet";
     cAnimation& animation = Add<cAnimation>(s, player);
     animation.SetAnimation("Spritesheet_Zuz_Idle.anim");
-    const Entity trigger = s.ColliderEntity("PanicZone");
-    Add<cTriggerSwitch>(s, trigger).entityID.handleID = player;
-    cAnimationAttribute& attribute = Add<cAnimationAttribute>(s, trigger);
-    attribute.animationClip = "SS_Zuz_Panic.anim";
-    attribute.spriteName = "SS_Zuz_Panic.sprite";
-    attribute.looping = false;
-    s.AddScripts(trigger, {"PlayerAnimTrigger"});
+    const Entity trigger = TestSupport::PanicAnimTrigger(s, player);
     s.Frames(2);
     cTriggerSwitch& sw = *s.Get<cTriggerSwitch>(trigger);
     sw.previousState = OFF;
