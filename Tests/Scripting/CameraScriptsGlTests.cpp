@@ -1,10 +1,11 @@
 // The camera's screen effects drawn: the cinematic bars closed in, the fade to black half way,
-// and the veil of a Ui Blur room with the labels it lowered in front of it. The effect scripts
-// run by hand each frame beside the systems. Checked at probe pixels and against golden images;
+// the veil of a Ui Blur room with the labels in front of it, a swipe sliding back and a seeded
+// shake of the following camera. The camera scripts run by hand each frame beside the systems. Checked at probe pixels and against golden images;
 // a failing run saves the frame it got. BREVITANE_UPDATE_GOLDEN=1 rewrites them.
 
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/AllComponents.h"
+#include "Math/MathLib.h"
 #include "Scripting/CameraScripts.h"
 #include "WinFramework/FrameTimer.h"
 
@@ -17,6 +18,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,7 +120,6 @@ namespace
             text->Layer = 0;
             w.AddComponent<cLabel>(label, std::move(text));
 
-            fade = FullScreenSprite("CinematicFade", MathLib::Vector4D(0, 0, 0, 0), -10, false);
             bars = FullScreenSprite("CinematicBars", MathLib::Vector4D(0, 0, 0, 1), -20, true);
             auto mask = std::make_unique<cMask>();
             mask->SetTexture("Mask_Bars.png");
@@ -126,8 +127,15 @@ namespace
             mask->SetMaxUV(MathLib::Vector2D(1.0f, 0.75f));
             w.AddComponent<cMask>(bars, std::move(mask));
 
-            fadeScript.entityID = fade;
             barsScript.entityID = bars;
+        }
+
+        // "CinematicFade", clear: in the world (where the labels are drawn in front of it) or in
+        // screen space (where a swipe can move it).
+        void AddFade(bool screenSpace)
+        {
+            fade = FullScreenSprite("CinematicFade", MathLib::Vector4D(0, 0, 0, 0), -10, screenSpace);
+            fadeScript.entityID = fade;
             fadeScript.Start();
         }
 
@@ -140,8 +148,11 @@ namespace
                 FrameTimer::StartFrame();
                 _clock.Advance(1);
                 FrameTimer::EndFrame();
-                fadeScript.Update();
+                if (fade != 0)
+                    fadeScript.Update();
                 barsScript.Update();
+                if (follow.entityID != 0)
+                    follow.Update();
                 _ecs->core.Update();
             }
             _ecs->core.Render();
@@ -181,6 +192,7 @@ namespace
         TestSupport::FakeClock _clock{60, 0};
         CameraEffectsFadeScript fadeScript;
         CameraEffectsCinematicScript barsScript;
+        CameraSmoothDamp follow;
         Entity player = 0, camera = 0, label = 0, fade = 0, bars = 0;
     };
 }
@@ -201,6 +213,7 @@ TEST_F(CameraScriptsGlTest, BarsClosedIn)
 
 TEST_F(CameraScriptsGlTest, FadeToBlackHalfWay)
 {
+    AddFade(false);
     Camera().fadeToBlack = true;
     Frames(14); // 1 - 0.95^14: just over half
     const float alpha = _ecs->core.GetComponent<cSprite>(fade)->SpriteColor.w;
@@ -211,6 +224,7 @@ TEST_F(CameraScriptsGlTest, FadeToBlackHalfWay)
 
 TEST_F(CameraScriptsGlTest, VeilWithTheLabelsInFront)
 {
+    AddFade(false);
     // A Ui Blur room around the player: the room system raises the veil and lowers the labels'
     // layers; world-space text is drawn in front of the world's sprites either way.
     World& w = _ecs->WorldAt(0);
@@ -238,4 +252,43 @@ TEST_F(CameraScriptsGlTest, VeilWithTheLabelsInFront)
         }
     EXPECT_TRUE(bright) << "the label in front of the veil";
     CheckGolden("CameraVeil");
+}
+
+TEST_F(CameraScriptsGlTest, SwipeFromTheRightSlidingBack)
+{
+    AddFade(true);
+    Camera().swipeDirection = 3;
+    Frames(7);
+    // Black at (5, 0) in the swipe's frame, then a tenth of the way back and 5 % lighter a frame.
+    EXPECT_EQ(Camera().swipeDirection, 0);
+    const float x = _ecs->core.GetComponent<cRectTransform>(fade)->Position.x;
+    const float alpha = _ecs->core.GetComponent<cSprite>(fade)->SpriteColor.w;
+    EXPECT_NEAR(x, 5.0f * std::pow(0.9f, 7.0f), 1e-3f);
+    EXPECT_NEAR(alpha, std::pow(0.95f, 6.0f), 1e-3f);
+    const float leftEdge = (x * 256.0f) - 640.0f; // pixels from the centre
+    EXPECT_TRUE(Near(leftEdge + 40.0f, 200.0f, Scaled(BACKDROP, 1.0f - alpha), 6)) << "under the swiped sprite";
+    EXPECT_TRUE(Near(leftEdge - 40.0f, 200.0f, BACKDROP, 6)) << "left of it";
+    CheckGolden("CameraSwipe");
+}
+
+TEST_F(CameraScriptsGlTest, SeededShakeOfTheFollowingCamera)
+{
+    _ecs->core.GetComponent<cTransform>(player)->SetGlobalPosition(MathLib::Vector3D(0.0f, 0.0f, 1.0f), true);
+    follow.entityID = camera;
+    follow.Start();
+    MathLib::SeedRandom(5); // a seed whose shake at this frame is well off the player
+    Camera().shakeCamera = true;
+    Frames(30);
+    // Off the player by at most the amplitude times the falloff of half a second.
+    const MathLib::Vector3D at = _ecs->core.GetComponent<cTransform>(camera)->GetGlobalPosition();
+    EXPECT_GT(std::fabs(at.x), 0.2f);
+    EXPECT_LE(std::fabs(at.x), 0.875f + 1e-4f);
+    EXPECT_LE(std::fabs(at.y), 0.875f + 1e-4f);
+    // The backdrop (5 x 2.8125 units round the origin) seen from the shaken camera: its edge
+    // on the side the camera moved to lies inside the view.
+    const float edgeX = (at.x > 0.0f ? 2.5f - at.x : -2.5f - at.x) * 256.0f;
+    const float inward = at.x > 0.0f ? -20.0f : 20.0f;
+    EXPECT_TRUE(Near(edgeX + inward, 0.0f, BACKDROP, 6)) << "inside the backdrop";
+    EXPECT_TRUE(Near(edgeX - inward, 0.0f, Rgba{26, 26, 26, 255}, 6)) << "past its edge";
+    CheckGolden("CameraShake");
 }
