@@ -26,9 +26,10 @@ namespace
         return *scene.Get<T>(e);
     }
 
+    // Every entity is made with its hierarchy record.
     void SetParent(GameplayScene& scene, Entity child, Entity parent)
     {
-        Add<cHeirachy>(scene, child).parent = parent;
+        scene.Get<cHeirachy>(child)->parent = parent;
     }
 
     void PlaceX(GameplayScene& scene, Entity e, float x)
