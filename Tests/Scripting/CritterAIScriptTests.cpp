@@ -217,3 +217,15 @@ TEST(CritterAIScript, MissingComponentsLeaveItInactive)
     EXPECT_EQ(TestSupport::CountLines(later, "[CritterAIScript]"), 0) << later;
     EXPECT_EQ(scene.Get<cCritterAI>(critter)->currentState, MOVING_LEFT) << "inactive: no rest begun";
 }
+
+TEST(CritterAIScript, APlayerBodyRunningIntoItIsDefendedAgainstThroughThePhysicsStep)
+{
+    CritterStage s;
+    s.scene.Floor(-20.0f, -0.5f, 60.0f);
+    s.scene.Get<cTransform>(s.critter)->SetGlobalPosition(MathLib::Vector3D(-19.2f, 0.0f, 1.0f), true);
+    s.scene.Frames(3);
+    EXPECT_EQ(s.ai().currentState, DEFENSIVE);
+    float stun = 0.0f;
+    EXPECT_TRUE(s.scene.Get<cMechanim>(s.rig.player)->TryGetParameter("StunBool", stun));
+    EXPECT_EQ(stun, 1.0f);
+}

@@ -436,3 +436,27 @@ TEST(ZevScript, WithoutATextBoxOneLineAndNoText)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(TestSupport::CountLines(out, "[ZevScript]"), 1) << out;
 }
+
+TEST(ZevScript, GreetsAPlayerTheBodiesTouchInThePhysicsStep)
+{
+    GameplayScene scene;
+    scene.Floor(0.0f, -0.5f, 30.0f);
+    PlayerOptions options;
+    options.ball = false;
+    options.scripts = false;
+    scene.AddPlayer(options);
+    const Entity box = scene.ColliderEntity("ZevTextBox");
+    cLabel& label = Add<cLabel>(scene, box);
+    label.Text = "";
+    TestSupport::BodyDesc desc = TestSupport::Desc(0.6f, 0.0f, BodyType::Kinematic);
+    desc.trigger = true;
+    const Entity zev = scene.Body(desc, "Zev");
+    scene.AddScripts(zev, {"ZevScript"});
+    scene.Frames(3);
+    EXPECT_EQ(label.Text, "HOWDY ZUZ !");
+    scene.Get<cTransform>(zev)->SetGlobalPosition(MathLib::Vector3D(12.0f, 0.0f, 1.0f), true);
+    scene.Frames(120);
+    EXPECT_EQ(label.Text, "HOWDY ZUZ !") << "3 s after the last touch";
+    scene.Frames(90);
+    EXPECT_EQ(label.Text, "");
+}
