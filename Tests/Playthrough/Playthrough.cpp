@@ -849,7 +849,6 @@ namespace Playthrough
         // The program chooses llvmpipe from these when it creates its context.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-        setenv("vblank_mode", "0", 1);
         // A message box would wait for a click nobody gives.
         setenv("BREVITANE_HEADLESS", "1", 1);
 

@@ -30,7 +30,8 @@ export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 for run in 1 2; do
     "$runner" --playthrough "$plan" --from "$from" --output "$out/run$run" 2>&1 | tee "$out/run$run.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
-    if grep -E '^\[[^]]+\]: ' "$out/run$run.txt"; then
+    # Xvfb has no vertical sync to turn on, and the lockstep wants none: that line is expected.
+    if grep -E '^\[[^]]+\]: ' "$out/run$run.txt" | grep -v '^\[InitGlew\]: Vertical sync could not be turned on'; then
         echo "Playthrough $chapter: the game wrote the diagnostic lines above"
         exit 1
     fi
