@@ -829,11 +829,6 @@ namespace Playthrough
                              "); the loading screen is no start";
             return result;
         }
-        if (plan.visits.front().scene == SPLASH_SCREEN && options.from != SPLASH_SCREEN)
-        {
-            result.failure = "the splash is only visited from the start";
-            return result;
-        }
         std::vector<std::vector<KeyChange>> scripts(plan.visits.size());
         for (std::size_t i = 0; i < plan.visits.size(); ++i)
             if (!plan.visits[i].script.empty() && !ReadScript(plan.visits[i].script, scripts[i], why))
