@@ -330,7 +330,7 @@ namespace
 
     bool WriteSheets()
     {
-        // Frames 1..n of a horizontal strip.
+        // Frames 0..n-1 of a horizontal strip.
         const auto strip = [](int frames) {
             std::vector<UVRectangle> uvs;
             for (int i = 0; i < frames; ++i)
@@ -341,9 +341,10 @@ namespace
             }
             return uvs;
         };
+        // The first frame index is the frame the clip starts on: UV frame numbers count from 0.
         const auto clip = [](int frames, float seconds) {
             AnimMetaDataType record;
-            for (int i = 1; i <= frames; ++i)
+            for (int i = 0; i < frames; ++i)
             {
                 record.frameIndices.push_back(i);
                 record.frameTimings.push_back(seconds);

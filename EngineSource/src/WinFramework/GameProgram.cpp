@@ -199,7 +199,11 @@ int RunGame(Platform::HINSTANCE instance, int showCommand, const GameProgramHook
         if (hooks.onUpdate)
             hooks.onUpdate(frameNumber);
     };
-    frame.afterRender = [&] { screenshots.AfterRender(); };
+    frame.afterRender = [&] {
+        screenshots.AfterRender();
+        if (hooks.onRendered)
+            hooks.onRendered(frameNumber);
+    };
     frame.present = [&] {
         Platform::SwapBuffers(deviceContext);
         if (hooks.onPresented)

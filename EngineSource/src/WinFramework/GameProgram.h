@@ -19,6 +19,9 @@ struct GameProgramHooks
     // Once per frame before the Core update, with the frame's number: stands for the game's
     // scripts and menus posting their requests.
     std::function<void(std::uint64_t frame)> onUpdate;
+    // Once per frame after the Core render, before the swap, with the context current (the
+    // back buffer holds the frame), with the frame's number.
+    std::function<void(std::uint64_t frame)> onRendered;
     // Once per frame after the buffer swap, with the frame's number.
     std::function<void(std::uint64_t frame)> onPresented;
 };
