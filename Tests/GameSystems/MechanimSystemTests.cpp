@@ -314,6 +314,22 @@ TEST_F(StateMachine, BadGraphDataFailsWithOneLineAndNoSwitch)
 
 // A state index read from a file may be anything: outside the graph it enters no state and
 // makes nothing of that size, with one line per entity, and a reused entity id hears it again.
+// A parameter written by position with another type than the graph declares is still a type
+// error for every edge that tests it, however the graph's edges are prepared.
+TEST_F(StateMachine, AParameterWrittenWithAnotherTypeFailsItsConditions)
+{
+    const Entity e = Make();
+    Tick(e);
+    MechanimParameter walking;
+    walking.SetInt(1); // "Walking" is a bool
+    Machine(e).SetParameterAt(0, walking);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Tick(e), "Idle");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountLines(printed, "does not match the type of its parameter"), 1) << printed;
+}
+
 TEST_F(StateMachine, AReadStateIndexOutsideTheGraphEntersNoStateWithOneLine)
 {
     Entity previous = 0;

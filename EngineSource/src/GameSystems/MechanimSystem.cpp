@@ -222,9 +222,25 @@ bool MechanimSystem::EvaluateCondition(std::int32_t typeCode, const EdgeConditio
     }
 }
 
-bool MechanimSystem::EdgeHolds(Entity entity, const cMechanim& mechanim, std::size_t edge)
+bool MechanimSystem::EdgeHolds(Entity entity, const cMechanim& mechanim, std::size_t edge, bool typedParameters)
 {
     const AnimationGraph& graph = *mechanim._graph;
+    const AnimationGraph::PreparedEdge* prepared = graph.PreparedEdgeAt(edge);
+    if (typedParameters && prepared != nullptr && prepared->typed)
+    {
+        // Nothing here can be at fault: the conditions that always hold are left out.
+        for (const AnimationGraph::PreparedCondition& c : prepared->conditions)
+        {
+            const MechanimParameter& parameter = mechanim._parameters[c.parameter];
+            bool typeError = false;
+            if (!EvaluateCondition(parameter.type, c.condition, parameter, typeError))
+                return false;
+            if (parameter.type == MECHANIM_TRIGGER &&
+                std::find(_triggers.begin(), _triggers.end(), c.parameter) == _triggers.end())
+                _triggers.push_back(c.parameter);
+        }
+        return true;
+    }
     if (edge >= graph.EdgeConditions().size())
     {
         Report(entity, NO_CONDITIONS,
@@ -300,6 +316,12 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
     bool held = false;
     std::int64_t chosen = 0;
     std::uint32_t leftAt = mechanim._currentStateIndex;
+    const std::vector<std::int32_t>& types = graph.ParameterTypes();
+    const std::vector<MechanimParameter>& parameters = mechanim._parameters;
+    const bool typedParameters =
+        parameters.size() == types.size() &&
+        std::equal(parameters.begin(), parameters.end(), types.begin(),
+                   [](const MechanimParameter& p, std::int32_t type) { return p.type == type; });
 
     const std::uint32_t nodes[2] = {mechanim._currentStateIndex, 0};
     for (const std::uint32_t node : nodes)
@@ -316,11 +338,10 @@ void MechanimSystem::UpdateEntity(Entity entity, cMechanim& mechanim, float fram
             ApplyState(entity, mechanim);
         if (pending != -1)
             break;
-        graph.Graph().GetOutgoingEdges(node, _outgoing);
-        for (const std::int64_t e : _outgoing)
+        for (const std::int64_t e : graph.EdgesFrom(node))
         {
             const std::size_t edge = static_cast<std::size_t>(e);
-            if (!EdgeHolds(entity, mechanim, edge))
+            if (!EdgeHolds(entity, mechanim, edge, typedParameters))
                 continue;
             held = true;
             // A state that waits for its clip holds back edges with a delay of 0 or more.

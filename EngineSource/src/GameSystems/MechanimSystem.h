@@ -85,7 +85,9 @@ private:
     void Visit(Entity entity, cMechanim& mechanim, bool firstPausedUpdate, float frameTime);
     void UpdateEntity(Entity entity, cMechanim& mechanim, float frameTime);
     // Whether every condition of the edge holds; trigger parameters held on join _triggers.
-    bool EdgeHolds(Entity entity, const cMechanim& mechanim, std::size_t edge);
+    // typedParameters: the machine's parameters have the graph's declared types, so a typed
+    // prepared edge is tested through its prepared conditions.
+    bool EdgeHolds(Entity entity, const cMechanim& mechanim, std::size_t edge, bool typedParameters);
     // The timing of edge from the list of the state being left (or of the any-state record
     // first), falling back to the other record when the list is too short; false (with a line)
     // when neither has it, and the transition is not taken.
@@ -99,7 +101,6 @@ private:
     std::array<std::uint16_t, MAX_ENTITIES> _reported{};
     std::array<QuietTest, MAX_ENTITIES> _quiet{};
     // Scratch of one machine's test, kept for its capacity.
-    std::vector<std::int64_t> _outgoing;
     std::vector<std::int64_t> _candidates; // edges that passed, in order found
     std::vector<std::size_t> _triggers;    // parameter positions to consume
 };

@@ -31,8 +31,11 @@ namespace SpriteFrames
         if (sheet == nullptr)
             return;
         sprite.SpriteMeta = sheet;
-        sprite.SpriteMetaName = name;
-        sprite.TextureName = sheets->GetTextureName(name);
+        // States often share one sheet: the names are then written already.
+        if (!SameRecordName(sprite.SpriteMetaName, name))
+            sprite.SpriteMetaName = name;
+        if (!SameRecordName(sprite.TextureName, sheet->textureName))
+            sprite.TextureName = sheet->textureName;
         Texture2DResourceManager* textures = Texture2DResourceManager::Get();
         sprite.texture = textures ? textures->GetTexture(sprite.TextureName) : nullptr;
         ApplyFound(sprite, *sheet);

@@ -357,6 +357,43 @@ RTTR_REGISTRATION
     rttr::registration::class_<AnimMetaDataType>("AnimMetaDataType").constructor<>()(rttr::policy::ctor::as_std_shared_ptr);
 }
 
+void AnimationGraph::Prepare()
+{
+    _edgesFrom.clear();
+    const std::vector<DirectedGraph::Edge>& edges = _contents.graph.edges;
+    for (std::size_t e = 0; e < edges.size(); ++e)
+    {
+        const std::uint32_t from = edges[e].from;
+        // Node ids past the state names are never current; their edges are never tested.
+        if (from >= _contents.stateNames.size())
+            continue;
+        if (from >= _edgesFrom.size())
+            _edgesFrom.resize(from + 1);
+        _edgesFrom[from].push_back(static_cast<std::int64_t>(e));
+    }
+
+    const std::vector<std::int32_t>& types = _contents.parameterTypes;
+    const bool knownTypes = std::all_of(types.begin(), types.end(), [](std::int32_t t) { return MechanimParameter::IsKnownType(t); });
+    _preparedEdges.assign(_contents.edgeConditions.size(), PreparedEdge());
+    for (std::size_t e = 0; e < _contents.edgeConditions.size(); ++e)
+    {
+        const std::vector<EdgeCondition>& conditions = _contents.edgeConditions[e];
+        PreparedEdge& prepared = _preparedEdges[e];
+        prepared.typed = knownTypes && !conditions.empty() && conditions.size() == types.size();
+        for (std::size_t m = 0; prepared.typed && m < conditions.size(); ++m)
+        {
+            const EdgeCondition& condition = conditions[m];
+            const bool numeric = types[m] == MECHANIM_INT || types[m] == MECHANIM_UINT || types[m] == MECHANIM_FLOAT;
+            if (condition.comparator != 0 && numeric && condition.type != types[m])
+                prepared.typed = false;
+            else if (condition.comparator != 0 || types[m] == MECHANIM_TRIGGER)
+                prepared.conditions.push_back({static_cast<std::uint32_t>(m), condition});
+        }
+        if (!prepared.typed)
+            prepared.conditions.clear();
+    }
+}
+
 std::uint64_t AnimationGraph::NextGeneration()
 {
     static std::atomic<std::uint64_t> last{0};

@@ -137,11 +137,32 @@ public:
         std::vector<MathLib::Vector2D> nodePositions;           // per state, for the editing front end
     };
 
-    AnimationGraph() : _generation(NextGeneration()) {}
-    AnimationGraph(const AnimationGraph& other) : _contents(other._contents), _generation(NextGeneration()) {}
+    // A condition the state machine's test reads: one that compares, or one on a trigger (held
+    // on, it is consumed), with the position of its parameter.
+    struct PreparedCondition
+    {
+        std::uint32_t parameter = 0;
+        EdgeCondition condition;
+    };
+    // An edge's prepared conditions, in list order. Typed: the list has one condition per
+    // declared parameter, every declared type is known and every numeric condition has its
+    // parameter's type; for parameters of the declared types the edge then holds exactly when
+    // its prepared conditions do.
+    struct PreparedEdge
+    {
+        std::vector<PreparedCondition> conditions;
+        bool typed = false;
+    };
+
+    AnimationGraph() : _generation(NextGeneration()) { Prepare(); }
+    AnimationGraph(const AnimationGraph& other) : _contents(other._contents), _generation(NextGeneration())
+    {
+        Prepare();
+    }
     AnimationGraph(AnimationGraph&& other) noexcept : _contents(std::move(other._contents)), _generation(NextGeneration())
     {
-        other._generation = NextGeneration();
+        Prepare();
+        other.Change([](Contents&) {});
     }
     AnimationGraph& operator=(const AnimationGraph& other)
     {
@@ -151,7 +172,7 @@ public:
     AnimationGraph& operator=(AnimationGraph&& other) noexcept
     {
         Change([&other](Contents& c) { c = std::move(other._contents); });
-        other._generation = NextGeneration();
+        other.Change([](Contents&) {});
         return *this;
     }
 
@@ -164,12 +185,24 @@ public:
     const std::vector<MathLib::Vector2D>& NodePositions() const { return _contents.nodePositions; }
     const Contents& GetContents() const { return _contents; }
     std::uint64_t Generation() const { return _generation; }
+    // The edges leaving a node id, in edge-list order (empty for a node without any).
+    const std::vector<std::int64_t>& EdgesFrom(std::uint32_t node) const
+    {
+        static const std::vector<std::int64_t> none;
+        return node < _edgesFrom.size() ? _edgesFrom[node] : none;
+    }
+    // Null for an edge without a condition list.
+    const PreparedEdge* PreparedEdgeAt(std::size_t edge) const
+    {
+        return edge < _preparedEdges.size() ? &_preparedEdges[edge] : nullptr;
+    }
 
-    // Applies change(Contents&) and moves the generation on.
+    // Applies change(Contents&), prepares the edges again and moves the generation on.
     template <typename F>
     void Change(F&& change)
     {
         change(_contents);
+        Prepare();
         _generation = NextGeneration();
     }
     void SetStartingIndex(std::uint32_t index)
@@ -180,9 +213,12 @@ public:
 private:
     // Program-wide and never repeated, so two graphs never share one either.
     static std::uint64_t NextGeneration();
+    void Prepare();
 
     Contents _contents;
     std::uint64_t _generation;
+    std::vector<std::vector<std::int64_t>> _edgesFrom; // per node id
+    std::vector<PreparedEdge> _preparedEdges;          // per edge with a condition list
 };
 
 namespace Serializer
