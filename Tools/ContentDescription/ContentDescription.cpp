@@ -341,6 +341,7 @@ namespace ContentDescription
                 if (entities == nullptr)
                     return Report(root, "", "no \"Entities\"");
                 ReadEntityList(*entities, "/Entities", Parameters(), 0, 0);
+                ReadAllMembers();
                 if (!Failed())
                     LinkHierarchy();
                 if (const Node* timelines = root.Member("Timelines"); timelines != nullptr && !Failed())
@@ -770,20 +771,36 @@ namespace ContentDescription
                         info->entityTags.currentTag = tag->text;
                 if (parent != 0)
                     _parents.emplace_back(entity, parent);
+                ++_nameCount[name->text];
+                _byName.emplace(name->text, entity);
+                // Members are read once every entity exists, so that "@Name" finds later ones too.
+                _deferred.push_back({entity, entry, path});
+                if (const Node* children = entry.Member("Children"); children != nullptr && !Failed())
+                    ReadEntityList(*children, path + "/Children", parameters, depth, entity);
+            }
 
-                const Node* children = nullptr;
+        public:
+            void ReadAllMembers()
+            {
+                for (const Deferred& deferred : _deferred)
+                {
+                    if (Failed())
+                        return;
+                    ReadMembers(deferred.entity, deferred.entry, deferred.path);
+                }
+            }
+
+        private:
+            void ReadMembers(Entity entity, const Node& entry, const std::string& path)
+            {
+                ComponentManager& components = _world.GetComponentManager();
                 Signature added;
                 for (const auto& member : entry.members)
                 {
                     const std::string& key = member.first;
                     const std::string at = path + "/" + key;
-                    if (key == "Name" || key == "Tag")
+                    if (key == "Name" || key == "Tag" || key == "Children")
                         continue;
-                    if (key == "Children")
-                    {
-                        children = &member.second;
-                        continue;
-                    }
                     if (key == "Scripts")
                     {
                         if (ReadScripts(entity, member.second, at))
@@ -810,8 +827,23 @@ namespace ContentDescription
                 const Signature before = entities.GetSignature(entity);
                 entities.SetSignature(entity, before | added);
                 _world.GetSystemManager().EntitySignatureChanged(entity, before | added, before);
-                if (children != nullptr && !Failed())
-                    ReadEntityList(*children, path + "/Children", parameters, depth, entity);
+            }
+
+            // An entity id written "@Name": the id of the one entity of the description so named.
+            bool ResolveReference(Node& given, const std::string& path)
+            {
+                const std::string name = given.text.substr(1);
+                const auto count = _nameCount.find(name);
+                if (count == _nameCount.end())
+                    return Report(given, path, "no entity of the description is named \"" + name + "\""), false;
+                if (count->second > 1)
+                    return Report(given, path, std::to_string(count->second) + " entities are named \"" + name +
+                                                   "\"; a reference needs one"),
+                           false;
+                given.kind = Node::INTEGER;
+                given.integer = static_cast<std::int64_t>(_byName.find(name)->second);
+                given.text.clear();
+                return true;
             }
 
             bool ReadScripts(Entity entity, const Node& list, const std::string& path)
@@ -865,7 +897,7 @@ namespace ContentDescription
             }
 
             // A member of the description against the default's member of the same key.
-            bool SameShape(const Node& given, const rapidjson::Value& model, const std::string& path)
+            bool SameShape(Node& given, const rapidjson::Value& model, const std::string& path)
             {
                 const auto wrong = [&](const char* expected) {
                     Report(given, path, std::string("the value is ") + KindName(given.kind) + ", not " + expected);
@@ -875,6 +907,9 @@ namespace ContentDescription
                     return given.kind == Node::BOOL || wrong("a boolean");
                 if (model.IsString())
                     return given.kind == Node::STRING || wrong("a string");
+                if ((model.IsUint64() || model.IsInt64()) && given.kind == Node::STRING && !given.text.empty() &&
+                    given.text[0] == '@')
+                    return ResolveReference(given, path);
                 if (model.IsUint64() || model.IsInt64())
                 {
                     if (given.kind != Node::INTEGER)
@@ -919,10 +954,10 @@ namespace ContentDescription
                 return true;
             }
 
-            bool Members(const Node& given, const rapidjson::Value& model, const std::string& path)
+            bool Members(Node& given, const rapidjson::Value& model, const std::string& path)
             {
                 bool ok = true;
-                for (const auto& member : given.members)
+                for (auto& member : given.members)
                 {
                     const std::string at = path + "/" + member.first;
                     const auto found = model.FindMember(member.first.c_str());
@@ -938,9 +973,10 @@ namespace ContentDescription
             }
 
             // True when the entity got the component.
-            bool ReadComponent(Entity entity, COMPONENTID id, const std::string& className, const Node& members,
+            bool ReadComponent(Entity entity, COMPONENTID id, const std::string& className, const Node& given,
                                const std::string& path)
             {
+                Node members = given; // with its "@Name" references resolved
                 if (members.kind != Node::OBJECT)
                     return Report(members, path, "\"" + className + "\" is " + KindName(members.kind) + ", not an object"),
                            false;
@@ -1057,6 +1093,15 @@ namespace ContentDescription
             const Options& _options;
             std::vector<Entity> _entities;
             std::vector<std::pair<Entity, Entity>> _parents; // child, parent
+            struct Deferred
+            {
+                Entity entity;
+                Node entry;
+                std::string path;
+            };
+            std::vector<Deferred> _deferred;
+            std::map<std::string, int> _nameCount;
+            std::map<std::string, Entity> _byName; // the first entity of each name
             std::map<std::string, Node> _templates;
             std::map<COMPONENTID, std::unique_ptr<rapidjson::Document>> _defaults;
             std::unique_ptr<CPPScriptResourceManager> _scripts;

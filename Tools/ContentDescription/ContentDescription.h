@@ -4,7 +4,9 @@
 // the same way with "Prefab" (its file name) in place of "Scene" and its one entity. An entity has "Name",
 // "Tag", components by class name holding only the members that differ from the defaults,
 // under the component's own JSON keys ("cSprite": {"Layer": 2}), "Scripts" (registered script
-// names) and "Children" (entities created right after it, below it in the hierarchy).
+// names) and "Children" (entities created right after it, below it in the hierarchy). An entity
+// id member may be written "@Name": the id of the one entity of the description of that name
+// (the members are read once every entity exists, so the entity may come later).
 //
 // An entry {"Use": "Button", "With": {"x": 1}} takes the entities of the template file
 // Templates/Button.json ({"Entities": [...]}), with every string "$x" replaced by the whole
