@@ -23,7 +23,6 @@
 #include "Serialization/TextureTableFile.h"
 #include "Tools/ContentBuilder/ContentGameplay.h"
 #include "Tools/ContentBuilder/ContentImages.h"
-#include "Tools/ContentBuilder/ContentWorld.h"
 #include "Tools/ContentDescription/ContentDescription.h"
 #include "WinFramework/FrameTimer.h"
 
@@ -617,8 +616,6 @@ namespace
         ok &= WriteSheets();
         ok &= WriteSounds(out);
         ok &= GenerateSounds(out);
-        ok &= GenerateWorldContent(out, [&out](const std::string& folder, const std::string& name, const Image& image,
-                                               DdsFormat format) { return WriteTexture(out, folder, name, image, format); });
         ok &= BuildAssets(source / CONTENT_FOLDER / "Assets", out);
         ok &= BuildScenes(source / CONTENT_FOLDER, out);
         Serializer::SetDataFilePathResolvers({}, {});
