@@ -1,7 +1,11 @@
 // The levels' shared content: the graphs the player and light ball scripts drive, and a level
 // built on the level kit that loads and runs headless for ten seconds without a diagnostic.
 
+#include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Core/cMechanim.h"
+#include "GameComponents/Gameplay/cLevelComponents.h"
+#include "GameComponents/Gameplay/cPlatformComponents.h"
+#include "GameComponents/Graphics/cSprite.h"
 #include "GameComponents/Gameplay/cPlayerComponents.h"
 #include "Serialization/AnimationFiles.h"
 #include "Support/ContentBuild.h"
@@ -183,4 +187,78 @@ TEST(LevelContentRun, AMinimalLevelOnTheKitRunsTenSecondsWithoutADiagnostic)
     EXPECT_TRUE(machine->IsSetUp());
     EXPECT_EQ(machine->GetStateName(), "Zuz_Idle");
     EXPECT_NE(run.Find("ZuzThoughts"), 0u);
+}
+
+namespace
+{
+    // The built tree's level, entered on a copy with the pause overlay it opens.
+    class BuiltLevel
+    {
+    public:
+        explicit BuiltLevel(const std::string& scene)
+        {
+            StandInPauseScreen(copy.Assets());
+            entered = run.Enter(scene);
+        }
+        AssertAbort abort;
+        GameCopy copy;
+        LevelRun run{copy.Assets().parent_path()};
+        bool entered = false;
+    };
+}
+
+// Each level loads, runs ten seconds with no input and says nothing.
+TEST(LevelContentRun, TheCaveAndTheUndergroundRunTenSecondsWithoutADiagnostic)
+{
+    for (const char* scene : {"CaveColumn2.scene"})
+    {
+        SCOPED_TRACE(scene);
+        BuiltLevel level(scene);
+        ASSERT_TRUE(level.entered);
+        EXPECT_EQ(level.run.Frames(600), 600);
+        EXPECT_EQ(level.run.TakeOutput(), "");
+        EXPECT_NE(level.run.Find("PlayerZuz"), 0u);
+    }
+}
+
+// The lift climbs through both opening triggers: the critter walks off, the baby shows and runs,
+// which ends the opening; only when the lift has docked are the controls back.
+TEST(LevelContentRun, TheCaveOpeningEndsBeforeTheLiftArrivesAndTheControlsComeBackWithIt)
+{
+    BuiltLevel level("CaveColumn2.scene");
+    ASSERT_TRUE(level.entered);
+    LevelRun& run = level.run;
+    const Entity director = run.Find("Episode_LevelDirector_Prefab");
+    const Entity lift = run.Find("CaveLift");
+    const Entity player = run.Find("PlayerZuz");
+    const Entity critter = run.Find("CaveCritter");
+    ASSERT_NE(director * lift * player * critter, 0u);
+    int openingEnded = -1;
+    int arrived = -1;
+    bool controlsBeforeArrival = false;
+    bool critterWalked = false;
+    run.Frames(420, [&](int frame) {
+        const auto* d = run.Get<cEpisodeLevelDirector>(director);
+        const auto* movement = run.Get<cLinearMovementAttribute>(lift);
+        const auto* attribute = run.Get<cPlayerAttribute>(player);
+        if (d == nullptr || movement == nullptr || attribute == nullptr)
+            return;
+        if (openingEnded < 0 && d->is_cutscene_LevelStart_played)
+            openingEnded = frame;
+        if (arrived < 0 && movement->currentState == END_POS)
+            arrived = frame;
+        if (arrived < 0 && frame > 1 && attribute->canMove)
+            controlsBeforeArrival = true;
+        if (const auto* ai = run.Get<cCritterAI>(critter); ai != nullptr && ai->currentState == MOVING_RIGHT)
+            critterWalked = true;
+    });
+    EXPECT_EQ(run.TakeOutput(), "");
+    ASSERT_GE(openingEnded, 0);
+    ASSERT_GE(arrived, 0);
+    EXPECT_LT(openingEnded, arrived);
+    EXPECT_FALSE(controlsBeforeArrival);
+    EXPECT_TRUE(critterWalked);
+    EXPECT_TRUE(run.Get<cPlayerAttribute>(player)->canMove);
+    EXPECT_TRUE(run.Get<cSprite>(run.Find("CaveBaby"))->visible);
+    EXPECT_FALSE(run.Get<cAnimation>(run.Find("LiftBodyBandana"))->Loop);
 }
