@@ -195,13 +195,11 @@ namespace
     class BuiltLevel
     {
     public:
-        explicit BuiltLevel(const std::string& scene)
-        {
-            StandInPauseScreen(copy.Assets());
-            entered = run.Enter(scene);
-        }
+        explicit BuiltLevel(const std::string& scene) { entered = run.Enter(scene); }
         AssertAbort abort;
         GameCopy copy;
+        // Before the run: its scene manager registers the tree's scenes when it is made.
+        bool standIn = (StandInPauseScreen(copy.Assets()), true);
         LevelRun run{copy.Assets().parent_path()};
         bool entered = false;
     };
