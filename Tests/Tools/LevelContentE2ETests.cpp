@@ -3,13 +3,19 @@
 
 #include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Core/cMechanim.h"
+#include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Gameplay/cLevelComponents.h"
+#include "GameComponents/Gameplay/cLightComponents.h"
 #include "GameComponents/Gameplay/cPlatformComponents.h"
-#include "GameComponents/Graphics/cSprite.h"
 #include "GameComponents/Gameplay/cPlayerComponents.h"
+#include "GameComponents/Gameplay/cStaminaComponents.h"
+#include "GameComponents/Graphics/cSprite.h"
+#include "Managers/GameSceneManager/GameSceneManager.h"
+#include "Scripting/SceneChainScripts.h"
 #include "Serialization/AnimationFiles.h"
 #include "Support/ContentBuild.h"
 #include "Support/GameCopy.h"
+#include "Support/GameplayScene.h"
 #include "Support/LevelRun.h"
 #include "Support/TempDir.h"
 
@@ -191,41 +197,100 @@ TEST(LevelContentRun, AMinimalLevelOnTheKitRunsTenSecondsWithoutADiagnostic)
 
 namespace
 {
-    // The built tree's level, entered on a copy with the pause overlay it opens.
-    class BuiltLevel
+    constexpr std::uint8_t LEFT = 37, RIGHT = 39, JUMP = 32, USE = 88;
+
+    // A copy of the build's tree; what other content brings stands in for it until it lands.
+    struct LevelTreeCopy
     {
-    public:
-        explicit BuiltLevel(const std::string& scene) { entered = run.Enter(scene); }
-        AssertAbort abort;
+        LevelTreeCopy()
+        {
+            StandInPauseScreen(copy.Assets());
+            for (const char* prefab : {"Prefab_StaminaRefillOrbVFX.prefab", "Prefab_LampPlantIdleVFX.prefab"})
+                if (!fs::exists(copy.Assets() / "Prefabs" / prefab))
+                    fs::copy_file(copy.Assets() / "Prefabs" / "Prefab_VFX.prefab", copy.Assets() / "Prefabs" / prefab);
+        }
         GameCopy copy;
-        // Before the run: its scene manager registers the tree's scenes when it is made.
-        bool standIn = (StandInPauseScreen(copy.Assets()), true);
-        LevelRun run{copy.Assets().parent_path()};
-        bool entered = false;
     };
 }
 
-// Each level loads, runs ten seconds with no input and says nothing.
-TEST(LevelContentRun, TheCaveAndTheUndergroundRunTenSecondsWithoutADiagnostic)
+// Every level of the tree, headless under its pause overlay for ten seconds without input.
+TEST(LevelContentRun, EachLevelRunsTenSecondsWithoutADiagnosticOrAssertion)
 {
-    for (const char* scene : {"CaveColumn2.scene"})
+    for (const char* level : {"Village.scene", "CaveColumn2.scene"})
     {
-        SCOPED_TRACE(scene);
-        BuiltLevel level(scene);
-        ASSERT_TRUE(level.entered);
-        EXPECT_EQ(level.run.Frames(600), 600);
-        EXPECT_EQ(level.run.TakeOutput(), "");
-        EXPECT_NE(level.run.Find("PlayerZuz"), 0u);
+        SCOPED_TRACE(level);
+        LevelTreeCopy tree;
+        AssertAbort abort;
+        LevelRun run(tree.copy.Assets().parent_path());
+        ASSERT_TRUE(run.Enter(level));
+        EXPECT_EQ(run.Frames(600), 600);
+        EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+        EXPECT_TRUE(run.scenes->IsOverlaySceneActive(COMMON_PAUSE_SCREEN));
     }
+}
+
+namespace
+{
+    // The village from its start to its exit, as a player plays it (frame, key, down or up).
+    const RouteKey VILLAGE_ROUTE[] = {
+        {30, RIGHT, true},                     // walk east
+        {90, USE, true},    {96, USE, false},  // throw the light at the first torch
+        {400, RIGHT, false},                   // stop at the totem
+        {425, USE, true},   {431, USE, false}, // wake it: the level-up
+        {700, RIGHT, true},                    // on when the level-up is over
+        {770, JUMP, true},  {790, JUMP, false},  // over the step
+        {940, JUMP, true},  {1000, JUMP, false}, // jump and fly up onto the ledge of the exit
+        {1300, RIGHT, false},
+    };
+}
+
+TEST(LevelContentVillage, TheRouteLightsATorchLevelsUpOnceAndReachesTheExit)
+{
+    LevelTreeCopy tree;
+    AssertAbort abort;
+    LevelRun run(tree.copy.Assets().parent_path(), 7);
+    ASSERT_TRUE(run.Enter("Village.scene"));
+    const Entity player = run.Find("PlayerZuz");
+    const Entity torch = run.Find("MothTorch1");
+    ASSERT_NE(player, 0u);
+    ASSERT_NE(torch, 0u);
+    EventProbe<Events_Gameplay::OnTriggerLevelUpEffect> levelUps(run.Level());
+    PendingCommonScene = COMMON_LEVEL_1_VILLAGE;
+
+    bool flew = false;
+    const int frames = run.PlayRoute(std::vector<RouteKey>(std::begin(VILLAGE_ROUTE), std::end(VILLAGE_ROUTE)), 1400,
+                                     [&](int frame) {
+                                         const cPlayerAttribute* attribute = run.Get<cPlayerAttribute>(player);
+                                         flew |= attribute != nullptr && attribute->currentState == FLYING;
+                                         if (frame == 300)
+                                         {
+                                             EXPECT_EQ(run.Get<cTriggerSwitch>(torch)->currentState, ON) << "torch lit";
+                                             EXPECT_FLOAT_EQ(run.Get<cStamina>(player)->currentExp, 100.0f);
+                                             EXPECT_TRUE(levelUps.records.empty());
+                                         }
+                                         if (frame == 500)
+                                         {
+                                             ASSERT_EQ(levelUps.records.size(), 1u);
+                                             EXPECT_EQ(levelUps.records[0].playerEntityID, player);
+                                             EXPECT_EQ(run.Get<cStamina>(player)->staminaLevel, 2);
+                                         }
+                                     });
+    EXPECT_LT(frames, 1300) << "the exit ends the pass";
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(levelUps.records.size(), 1u);
+    EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_2);
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+    PendingCommonScene = COMMON_CUTSCENE_1;
 }
 
 // The lift climbs through both opening triggers: the critter walks off, the baby shows and runs,
 // which ends the opening; only when the lift has docked are the controls back.
-TEST(LevelContentRun, TheCaveOpeningEndsBeforeTheLiftArrivesAndTheControlsComeBackWithIt)
+TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesAndTheControlsComeBackWithIt)
 {
-    BuiltLevel level("CaveColumn2.scene");
-    ASSERT_TRUE(level.entered);
-    LevelRun& run = level.run;
+    LevelTreeCopy tree;
+    AssertAbort abort;
+    LevelRun run(tree.copy.Assets().parent_path());
+    ASSERT_TRUE(run.Enter("CaveColumn2.scene"));
     const Entity director = run.Find("Episode_LevelDirector_Prefab");
     const Entity lift = run.Find("CaveLift");
     const Entity player = run.Find("PlayerZuz");
@@ -250,7 +315,7 @@ TEST(LevelContentRun, TheCaveOpeningEndsBeforeTheLiftArrivesAndTheControlsComeBa
         if (const auto* ai = run.Get<cCritterAI>(critter); ai != nullptr && ai->currentState == MOVING_RIGHT)
             critterWalked = true;
     });
-    EXPECT_EQ(run.TakeOutput(), "");
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
     ASSERT_GE(openingEnded, 0);
     ASSERT_GE(arrived, 0);
     EXPECT_LT(openingEnded, arrived);

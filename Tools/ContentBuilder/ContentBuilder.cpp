@@ -10,6 +10,7 @@
 #include "Architecture/ECS/EventHandlerMap.h"
 #include "EditorHub/EditorHub.h"
 #include "GameSystems/Audio/ChannelGroupType.h"
+#include "Managers/ResourceManager/DialogueResourceManager.h"
 #include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Platform/FileSystem.h"
@@ -520,6 +521,12 @@ namespace
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
 
+        // The dialogue components look their texts up as they are read.
+        DialogueResourceManager dialogues;
+        DialogueResourceManager::SetInstance(&dialogues);
+        for (const fs::directory_entry& entry : fs::directory_iterator(out / "Dialog", error))
+            dialogues.Load(entry.path().filename().string().c_str(), entry.path().string().c_str());
+
         PrefabResourceManager prefabs;
         const fs::path prefabFolder = out / "Prefabs";
         fs::create_directories(prefabFolder, error);
@@ -560,6 +567,7 @@ namespace
         }
 
         core.Shutdown();
+        DialogueResourceManager::SetInstance(nullptr);
         Core::Provide(nullptr);
         globalBus.Clear();
         EventHandlerMap::SetGlobal(nullptr);
