@@ -231,6 +231,27 @@ TEST(ContentDescription, FailedReadRemovesTheEntitiesItMade)
     EXPECT_EQ(world.FindEntityByName("Good"), 0u);
 }
 
+// A parameter left out of "With" takes the template's default; a given one overrides it.
+TEST(ContentDescription, TemplateDefaultsFillOnlyTheParametersWithLeavesOut)
+{
+    TempDir dir;
+    dir.WriteFile("Templates/Sign.json", R"({"Defaults": {"text": "Plain", "scripts": ["SpriteScript"]},
+        "Entities": [{"Name": "${name}", "cLabel": {"Text": "$text"}, "Scripts": "$scripts"}]})");
+    HeadlessCore ecs;
+    World& world = ecs.WorldAt(0);
+    const auto result = ContentDescription::ReadText(world, R"({"Game World": "W", "Entities": [
+        {"Use": "Sign", "With": {"name": "A"}},
+        {"Use": "Sign", "With": {"name": "B", "text": "Given", "scripts": ["BounceScript"]}}]})",
+                                                     "D.json", FixtureOptions(dir));
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.entities.size(), 2u);
+    ComponentManager& components = world.GetComponentManager();
+    EXPECT_EQ(components.GetComponent<cLabel>(result.entities[0])->Text, "Plain");
+    EXPECT_EQ(components.GetComponent<cScriptable>(result.entities[0])->scriptNames, std::vector<std::string>{"SpriteScript"});
+    EXPECT_EQ(components.GetComponent<cLabel>(result.entities[1])->Text, "Given");
+    EXPECT_EQ(components.GetComponent<cScriptable>(result.entities[1])->scriptNames, std::vector<std::string>{"BounceScript"});
+}
+
 // A reference names an entity made before or after the one that holds it, inside a template too;
 // a text that starts with "@" stays a text.
 TEST(ContentDescription, ReferencesByNameGiveTheNamedEntitysId)

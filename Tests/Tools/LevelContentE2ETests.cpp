@@ -1,12 +1,15 @@
 // The levels' shared content: the graphs the player and light ball scripts drive, and a level
 // built on the level kit that loads and runs headless for ten seconds without a diagnostic.
 
+#include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Core/cMechanim.h"
 #include "GameComponents/Core/cTransform.h"
+#include "GameComponents/Gameplay/cLevelComponents.h"
 #include "GameComponents/Gameplay/cLightComponents.h"
 #include "GameComponents/Gameplay/cPlatformComponents.h"
 #include "GameComponents/Gameplay/cPlayerComponents.h"
 #include "GameComponents/Gameplay/cStaminaComponents.h"
+#include "GameComponents/Graphics/cSprite.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Scripting/SceneChainScripts.h"
 #include "Serialization/AnimationFiles.h"
@@ -204,7 +207,7 @@ namespace
 // Every level of the tree, headless under its pause overlay for ten seconds without input.
 TEST(LevelContentRun, EachLevelRunsTenSecondsWithoutADiagnosticOrAssertion)
 {
-    for (const char* level : {"Village.scene"})
+    for (const char* level : {"Village.scene", "CaveColumn2.scene"})
     {
         SCOPED_TRACE(level);
         LevelTreeCopy tree;
@@ -289,4 +292,47 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
     EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_2);
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
     PendingCommonScene = COMMON_CUTSCENE_1;
+}
+
+// The lift climbs through both opening triggers: the critter walks off, the baby shows and runs,
+// which ends the opening; only when the lift has docked are the controls back.
+TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesAndTheControlsComeBackWithIt)
+{
+    LevelTreeCopy tree;
+    AssertAbort abort;
+    LevelRun run(tree.copy.Assets().parent_path());
+    ASSERT_TRUE(run.Enter("CaveColumn2.scene"));
+    const Entity director = run.Find("Episode_LevelDirector_Prefab");
+    const Entity lift = run.Find("CaveLift");
+    const Entity player = run.Find("PlayerZuz");
+    const Entity critter = run.Find("CaveCritter");
+    ASSERT_NE(director * lift * player * critter, 0u);
+    int openingEnded = -1;
+    int arrived = -1;
+    bool controlsBeforeArrival = false;
+    bool critterWalked = false;
+    run.Frames(420, [&](int frame) {
+        const auto* d = run.Get<cEpisodeLevelDirector>(director);
+        const auto* movement = run.Get<cLinearMovementAttribute>(lift);
+        const auto* attribute = run.Get<cPlayerAttribute>(player);
+        if (d == nullptr || movement == nullptr || attribute == nullptr)
+            return;
+        if (openingEnded < 0 && d->is_cutscene_LevelStart_played)
+            openingEnded = frame;
+        if (arrived < 0 && movement->currentState == END_POS)
+            arrived = frame;
+        if (arrived < 0 && frame > 1 && attribute->canMove)
+            controlsBeforeArrival = true;
+        if (const auto* ai = run.Get<cCritterAI>(critter); ai != nullptr && ai->currentState == MOVING_RIGHT)
+            critterWalked = true;
+    });
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+    ASSERT_GE(openingEnded, 0);
+    ASSERT_GE(arrived, 0);
+    EXPECT_LT(openingEnded, arrived);
+    EXPECT_FALSE(controlsBeforeArrival);
+    EXPECT_TRUE(critterWalked);
+    EXPECT_TRUE(run.Get<cPlayerAttribute>(player)->canMove);
+    EXPECT_TRUE(run.Get<cSprite>(run.Find("CaveBaby"))->visible);
+    EXPECT_FALSE(run.Get<cAnimation>(run.Find("LiftBodyBandana"))->Loop);
 }

@@ -640,6 +640,10 @@ namespace ContentDescription
                     for (const auto& member : given->members)
                         with[member.first] = member.second;
                 }
+                // A parameter "With" leaves out takes the template's default, if it has one.
+                if (const Node* defaults = template_->Member("Defaults"))
+                    for (const auto& member : defaults->members)
+                        with.emplace(member.first, member.second);
 
                 std::int64_t count = 1;
                 std::int64_t from = 0;
@@ -746,9 +750,12 @@ namespace ContentDescription
                 if (!Parse(text, file.string(), root))
                     return nullptr;
                 const Node* entities = root.kind == Node::OBJECT ? root.Member("Entities") : nullptr;
-                if (entities == nullptr || entities->kind != Node::ARRAY || root.members.size() != 1)
+                const Node* defaults = root.kind == Node::OBJECT ? root.Member("Defaults") : nullptr;
+                if (entities == nullptr || entities->kind != Node::ARRAY ||
+                    (defaults != nullptr && defaults->kind != Node::OBJECT) ||
+                    root.members.size() != (defaults != nullptr ? 2u : 1u))
                 {
-                    Report(root, "", "a template holds one member, \"Entities\", an array");
+                    Report(root, "", "a template holds \"Entities\", an array, and may hold \"Defaults\", an object");
                     return nullptr;
                 }
                 return &_templates.emplace(name, std::move(root)).first->second;
