@@ -10,6 +10,7 @@
 #include "Architecture/ECS/EventHandlerMap.h"
 #include "EditorHub/EditorHub.h"
 #include "GameSystems/Audio/ChannelGroupType.h"
+#include "Managers/ResourceManager/DialogueResourceManager.h"
 #include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Platform/FileSystem.h"
@@ -29,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -86,6 +89,7 @@ namespace
         ok &= WriteTexture(out, "Sprites/UI/Credits", "CorvaneCopyrightText.DDS", TextPlate(512, 64), DdsFormat::DXT5);
         ok &= WriteTexture(out, "Sprites/UI/Paused", "UI_PauseMenu_ZuzSketch_1.DDS", CharacterSketch(256, 256),
                            DdsFormat::DXT5);
+        ok &= WriteTexture(out, "Sprites/UI/Paused", "UI_PauseMenu_Book.DDS", BookSpread(512, 320), DdsFormat::DXT1);
         // Loading screen: an eight-frame run cycle.
         ok &= WriteTexture(out, "Sprites/Gameplay", "SS_Zuz_Run-WHITE2.DDS", RunCycleSheet(8, 128), DdsFormat::DXT5);
         // The light ball's spark.
@@ -227,6 +231,16 @@ namespace
         {"UI_Credits_ThanksNames.DDS", "Everyone who played", "Ruda-Bold.ttf", 32},
         {"UI_Credits_Next.DDS", ">", "Gaegu-Bold.ttf", 56},
         {"UI_Credits_Prev.DDS", "<", "Gaegu-Bold.ttf", 56},
+        // The pause book's.
+        {"UI_Book_Title.DDS", "Paused", "Gaegu-Bold.ttf", 56},
+        {"UI_Book_Resume.DDS", "Resume", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_RestartLevel.DDS", "Restart Level", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_Options.DDS", "Options", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_ExitToMainMenu.DDS", "Exit To Main Menu", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_QuitGame.DDS", "Quit Game", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_Controls.DDS", "Controls", "Gaegu-Bold.ttf", 36},
+        {"UI_Book_ControlsInfo.DDS", "Arrows walk   Space jump   X throw   Esc resume", "Ruda-Bold.ttf", 26},
+        {"UI_Confirm_Sure.DDS", "Are you sure?", "Gaegu-Bold.ttf", 56},
     };
 
     // The text's coverage on a transparent plate a little larger than its glyphs, sized to
@@ -298,7 +312,8 @@ namespace
         return ok;
     }
 
-    // The title's button click and its looping music (an MP3), with their ".audio" records.
+    // The title's button click, its looping music (an MP3) and the pause book's opening sound, with
+    // their ".audio" records.
     bool GenerateMenuSounds()
     {
         constexpr int RATE = 44100;
@@ -325,6 +340,16 @@ namespace
                                        Platform::SoundFileKind::MP3);
         ok &= !Serializer::WriteAudioMetaFile(0, "ButtonClick.wav", "ButtonClick.audio", false, 1.0f, false).empty();
         ok &= !Serializer::WriteAudioMetaFile(1, "MenuMusic.mp3", "MenuMusic.audio", true, 0.8f, false).empty();
+        // The book's page turn: a falling sweep, in the group the book never pauses.
+        std::vector<float> page(static_cast<std::size_t>(RATE / 4));
+        for (std::size_t i = 0; i < page.size(); ++i)
+        {
+            const double t = static_cast<double>(i) / RATE;
+            page[i] = static_cast<float>(0.3 * std::sin(TAU * (900.0 - 1600.0 * t) * t) * std::exp(-12.0 * t));
+        }
+        ok &= Platform::WriteSoundFile(Serializer::ResolveResourcePath("BookOpen.wav"), page, 1, RATE,
+                                       Platform::SoundFileKind::WAV_PCM16);
+        ok &= !Serializer::WriteAudioMetaFile(SFX_PAUSE, "BookOpen.wav", "BookOpen.audio", false, 1.0f, false).empty();
         return ok || Fail("Cannot write the menu sounds");
     }
 
@@ -382,6 +407,105 @@ namespace
         return ok;
     }
 
+    // A text file of the tree, written under a temporary name and then renamed.
+    bool WriteTextAsset(const std::string& fileName, const std::string& text)
+    {
+        const fs::path path = Serializer::ResolveResourcePath(fileName);
+        const fs::path temporary = path.string() + ".tmp";
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        {
+            std::ofstream out(temporary, std::ios::binary);
+            out << text;
+            if (!out.flush())
+                return Fail("Cannot write " + path.string());
+        }
+        fs::rename(temporary, path, error);
+        return !error || Fail("Cannot write " + path.string() + ": " + error.message());
+    }
+
+    // The ".json" files of a folder, sorted, so that two builds do the same work in the same order.
+    std::vector<fs::path> DescriptionFiles(const fs::path& folder)
+    {
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // Every asset description of Content/Assets, sorted, before any scene names its files.
+    bool BuildAssets(const fs::path& folder, const fs::path& out)
+    {
+        const std::vector<fs::path> files = DescriptionFiles(folder);
+        std::set<std::string> stateNames;
+        bool ok = true;
+        std::uint32_t seed = 1;
+        for (const fs::path& file : files)
+        {
+            ContentDescription::Assets assets = ContentDescription::ReadAssetsFile(file, stateNames);
+            if (!assets.ok)
+            {
+                ok = false;
+                continue;
+            }
+            for (const ContentDescription::Sheet& sheet : assets.sheets)
+            {
+                if (!sheet.texture.empty())
+                    ok &= WriteTexture(out, "Sprites/" + sheet.folder, sheet.texture,
+                                       FigureSheet(sheet.frames, sheet.size, {sheet.colour[0], sheet.colour[1], sheet.colour[2]}),
+                                       DdsFormat::DXT5);
+                if (!sheet.sprite.empty())
+                {
+                    std::vector<UVRectangle> uvs;
+                    const float step = 1.0f / static_cast<float>(sheet.frames);
+                    for (int i = 0; i < sheet.frames; ++i)
+                        uvs.push_back({MathLib::Vector2D(step * static_cast<float>(i), 0.0f),
+                                       MathLib::Vector2D(step * static_cast<float>(i + 1), 1.0f)});
+                    ok &= !Serializer::WriteSpriteMetaFile(uvs, 0, sheet.texture, sheet.sprite).empty() ||
+                          Fail("Cannot write the sprite record " + sheet.sprite);
+                }
+                if (!sheet.clip.empty())
+                {
+                    AnimMetaDataType clip;
+                    for (int i = 1; i <= sheet.frames; ++i)
+                    {
+                        clip.frameIndices.push_back(i);
+                        clip.frameTimings.push_back(sheet.seconds);
+                    }
+                    clip.totalTime = sheet.seconds * static_cast<float>(sheet.frames);
+                    clip.looping = sheet.looping;
+                    ok &= !Serializer::WriteAnimationClipFile(clip, sheet.clip).empty() ||
+                          Fail("Cannot write the clip " + sheet.clip);
+                }
+            }
+            for (const ContentDescription::Sound& sound : assets.sounds)
+            {
+                if (!fs::exists(out / "Audio" / sound.file))
+                    ok &= WriteWav(out / "Audio" / sound.file, ToneSamples(sound.tone, sound.seconds, seed++),
+                                   GAMEPLAY_SOUND_RATE) ||
+                          Fail("Cannot write the sound " + sound.file);
+                ok &= !Serializer::WriteAudioMetaFile(sound.group, sound.file, sound.record, sound.looping, sound.volume,
+                                                      false)
+                           .empty() ||
+                      Fail("Cannot write the sound record " + sound.record);
+            }
+            for (const auto& dialogue : assets.dialogues)
+                ok &= WriteTextAsset(dialogue.first, dialogue.second);
+            for (ContentDescription::Graph& graph : assets.graphs)
+            {
+                ok &= !Serializer::WriteAnimGraphFile(graph.graph, "Mechanim/" + graph.file, graph.file).empty() ||
+                      Fail("Cannot write the graph " + graph.file);
+                for (const auto& state : graph.states)
+                    ok &= !Serializer::WriteAnimStateFile(state.second, "Mechanim/States/" + state.first).empty() ||
+                          Fail("Cannot write the state " + state.first);
+            }
+        }
+        return ok;
+    }
+
     // "Prefab_VFX.prefab" -> "VFX", the name the prefab store makes the file name from.
     std::string PrefabBaseName(const std::string& file)
     {
@@ -419,13 +543,14 @@ namespace
             return false;
         };
 
-        // Sorted, so that two builds do the same work in the same order.
-        std::vector<fs::path> files;
+        const std::vector<fs::path> files = DescriptionFiles(descriptions);
         std::error_code error;
-        for (const fs::directory_entry& entry : fs::directory_iterator(descriptions, error))
-            if (entry.is_regular_file() && entry.path().extension() == ".json")
-                files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
+
+        // The dialogue components look their texts up as they are read.
+        DialogueResourceManager dialogues;
+        DialogueResourceManager::SetInstance(&dialogues);
+        for (const fs::directory_entry& entry : fs::directory_iterator(out / "Dialog", error))
+            dialogues.Load(entry.path().filename().string().c_str(), entry.path().string().c_str());
 
         PrefabResourceManager prefabs;
         const fs::path prefabFolder = out / "Prefabs";
@@ -467,6 +592,7 @@ namespace
         }
 
         core.Shutdown();
+        DialogueResourceManager::SetInstance(nullptr);
         Core::Provide(nullptr);
         globalBus.Clear();
         EventHandlerMap::SetGlobal(nullptr);
@@ -498,7 +624,8 @@ namespace
         if (!CopyHandWritten(source, out))
             return false;
         for (const char* folder :
-             {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data", "Audio", "AudioMetaData", "Timelines"})
+             {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data", "Audio", "AudioMetaData", "Timelines",
+              "Mechanim/States", "Dialog"})
             fs::create_directories(out / folder, error);
 
         for (const FontCopy& font : FONTS)
@@ -522,6 +649,7 @@ namespace
         ok &= WriteSheets();
         ok &= WriteSounds(out);
         ok &= GenerateSounds(out);
+        ok &= BuildAssets(source / CONTENT_FOLDER / "Assets", out);
         ok &= BuildScenes(source / CONTENT_FOLDER, out);
         Serializer::SetDataFilePathResolvers({}, {});
         return ok;
