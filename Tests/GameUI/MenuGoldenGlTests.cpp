@@ -110,11 +110,10 @@ namespace
             _input = std::make_unique<TestSupport::InputReplayDriver>(*_driver, FRAME_SECONDS);
         }
 
-        // The key goes down in one frame and up in the next; then frames more frames.
+        // A press of the key, then frames more frames.
         void Press(std::uint8_t key, int frames = 0)
         {
-            _input->RunFrame([key](int) { InputManager::Get()->UpdateKeyboard(key, KEY_STATE_PRESSED, 0, 0); });
-            _input->RunFrame([key](int) { InputManager::Get()->UpdateKeyboard(key, KEY_STATE_RELEASED, 0, 0); });
+            _input->PressKey(key);
             _input->RunFrames(frames);
         }
 

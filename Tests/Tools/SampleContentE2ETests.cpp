@@ -266,11 +266,10 @@ namespace
             audio.Shutdown();
         }
 
-        // The key goes down in one frame and up in the next; then frames more frames.
+        // A press of the key, then frames more frames.
         void Press(std::uint8_t key, int frames = 0)
         {
-            input->RunFrame([key](int) { InputManager::Get()->UpdateKeyboard(key, KEY_STATE_PRESSED, 0, 0); });
-            input->RunFrame([key](int) { InputManager::Get()->UpdateKeyboard(key, KEY_STATE_RELEASED, 0, 0); });
+            input->PressKey(key);
             input->RunFrames(frames);
         }
         const MathLib::Vector4D& Colour(const char* name)
