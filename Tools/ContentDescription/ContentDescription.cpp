@@ -238,6 +238,7 @@ namespace ContentDescription
             bool Failed() const { return !_problems.empty(); }
             std::vector<std::string>& Problems() { return _problems; }
             std::vector<Entity>& Entities() { return _entities; }
+            std::vector<std::string>& Places() { return _places; }
 
             void Report(const Node& at, const std::string& path, const std::string& message)
             {
@@ -597,6 +598,10 @@ namespace ContentDescription
                         return;
                     if (entry.kind != Node::OBJECT)
                         return Report(entry, at, std::string("an entity is ") + KindName(entry.kind) + ", not an object");
+                    // A template's entities take the place of their use in the description.
+                    if (depth == 0)
+                        _place = (list.items[i].file ? *list.items[i].file : std::string("description")) + ":" +
+                                 std::to_string(list.items[i].line);
                     if (entry.Member("Use") != nullptr)
                         ReadUse(entry, at, depth, parent);
                     else
@@ -755,6 +760,7 @@ namespace ContentDescription
                 if (entity == 0)
                     return Report(entry, path, "the world is full");
                 _entities.push_back(entity);
+                _places.push_back(_place);
                 if (tag != nullptr)
                     if (cEntityInfo* info = components.GetComponent<cEntityInfo>(entity))
                         info->entityTags.currentTag = tag->text;
@@ -1047,6 +1053,8 @@ namespace ContentDescription
             const Options& _options;
             std::vector<std::string> _problems;
             std::vector<Entity> _entities;
+            std::vector<std::string> _places; // "file:line" of each entity's entry
+            std::string _place;
             std::vector<std::pair<Entity, Entity>> _parents; // child, parent
             std::map<std::string, Node> _templates;
             std::map<COMPONENTID, std::unique_ptr<rapidjson::Document>> _defaults;
@@ -1067,6 +1075,7 @@ namespace ContentDescription
         if (result.ok)
         {
             result.entities = std::move(reader.Entities());
+            result.places = std::move(reader.Places());
             return result;
         }
         // The world as it was: nothing of a failed description stays.
