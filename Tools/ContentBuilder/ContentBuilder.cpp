@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -382,6 +384,98 @@ namespace
         return ok;
     }
 
+    // A text file of the tree, written under a temporary name and then renamed.
+    bool WriteTextAsset(const std::string& fileName, const std::string& text)
+    {
+        const fs::path path = Serializer::ResolveResourcePath(fileName);
+        const fs::path temporary = path.string() + ".tmp";
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        {
+            std::ofstream out(temporary, std::ios::binary);
+            out << text;
+            if (!out.flush())
+                return Fail("Cannot write " + path.string());
+        }
+        fs::rename(temporary, path, error);
+        return !error || Fail("Cannot write " + path.string() + ": " + error.message());
+    }
+
+    // Every asset description of Content/Assets, sorted, before any scene names its files.
+    bool BuildAssets(const fs::path& folder, const fs::path& out)
+    {
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+            if (entry.is_regular_file() && entry.path().extension() == ".json")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::set<std::string> stateNames;
+        bool ok = true;
+        std::uint32_t seed = 1;
+        for (const fs::path& file : files)
+        {
+            ContentDescription::Assets assets = ContentDescription::ReadAssetsFile(file, stateNames);
+            if (!assets.ok)
+            {
+                ok = false;
+                continue;
+            }
+            for (const ContentDescription::Sheet& sheet : assets.sheets)
+            {
+                if (!sheet.texture.empty())
+                    ok &= WriteTexture(out, "Sprites/" + sheet.folder, sheet.texture,
+                                       FigureSheet(sheet.frames, sheet.size, {sheet.colour[0], sheet.colour[1], sheet.colour[2]}),
+                                       DdsFormat::DXT5);
+                if (!sheet.sprite.empty())
+                {
+                    std::vector<UVRectangle> uvs;
+                    const float step = 1.0f / static_cast<float>(sheet.frames);
+                    for (int i = 0; i < sheet.frames; ++i)
+                        uvs.push_back({MathLib::Vector2D(step * static_cast<float>(i), 0.0f),
+                                       MathLib::Vector2D(step * static_cast<float>(i + 1), 1.0f)});
+                    ok &= !Serializer::WriteSpriteMetaFile(uvs, 0, sheet.texture, sheet.sprite).empty() ||
+                          Fail("Cannot write the sprite record " + sheet.sprite);
+                }
+                if (!sheet.clip.empty())
+                {
+                    AnimMetaDataType clip;
+                    for (int i = 1; i <= sheet.frames; ++i)
+                    {
+                        clip.frameIndices.push_back(i);
+                        clip.frameTimings.push_back(sheet.seconds);
+                    }
+                    clip.totalTime = sheet.seconds * static_cast<float>(sheet.frames);
+                    clip.looping = sheet.looping;
+                    ok &= !Serializer::WriteAnimationClipFile(clip, sheet.clip).empty() ||
+                          Fail("Cannot write the clip " + sheet.clip);
+                }
+            }
+            for (const ContentDescription::Sound& sound : assets.sounds)
+            {
+                if (!fs::exists(out / "Audio" / sound.file))
+                    ok &= WriteWav(out / "Audio" / sound.file, ToneSamples(sound.tone, sound.seconds, seed++),
+                                   GAMEPLAY_SOUND_RATE) ||
+                          Fail("Cannot write the sound " + sound.file);
+                ok &= !Serializer::WriteAudioMetaFile(sound.group, sound.file, sound.record, sound.looping, sound.volume,
+                                                      false)
+                           .empty() ||
+                      Fail("Cannot write the sound record " + sound.record);
+            }
+            for (const auto& dialogue : assets.dialogues)
+                ok &= WriteTextAsset(dialogue.first, dialogue.second);
+            for (ContentDescription::Graph& graph : assets.graphs)
+            {
+                ok &= !Serializer::WriteAnimGraphFile(graph.graph, "Mechanim/" + graph.file, graph.file).empty() ||
+                      Fail("Cannot write the graph " + graph.file);
+                for (const auto& state : graph.states)
+                    ok &= !Serializer::WriteAnimStateFile(state.second, "Mechanim/States/" + state.first).empty() ||
+                          Fail("Cannot write the state " + state.first);
+            }
+        }
+        return ok;
+    }
+
     // "Prefab_VFX.prefab" -> "VFX", the name the prefab store makes the file name from.
     std::string PrefabBaseName(const std::string& file)
     {
@@ -504,7 +598,8 @@ namespace
         if (!CopyHandWritten(source, out))
             return false;
         for (const char* folder :
-             {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data", "Audio", "AudioMetaData", "Timelines"})
+             {"Fonts", "Scene", "Sprites", "SpritesMetaData", "Animation", "Data", "Audio", "AudioMetaData", "Timelines",
+              "Mechanim/States", "Dialog"})
             fs::create_directories(out / folder, error);
 
         for (const FontCopy& font : FONTS)
@@ -528,6 +623,7 @@ namespace
         ok &= WriteSheets();
         ok &= WriteSounds(out);
         ok &= GenerateSounds(out);
+        ok &= BuildAssets(source / CONTENT_FOLDER / "Assets", out);
         ok &= BuildScenes(source / CONTENT_FOLDER, out);
         Serializer::SetDataFilePathResolvers({}, {});
         return ok;

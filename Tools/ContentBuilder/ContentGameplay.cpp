@@ -117,6 +117,69 @@ Image SparkSheet(int frames, int size)
     return image;
 }
 
+Image FigureSheet(int frames, int size, Rgb8 colour)
+{
+    Image image(frames * size, size);
+    const int radius = size * 3 / 8;
+    for (int f = 0; f < frames; ++f)
+    {
+        const int cx = size / 2;
+        const int cy = size / 2 + (f % 2 == 0 ? -size / 16 : size / 16);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const int dx = x - cx;
+                const int dy = y - cy;
+                const int d2 = dx * dx + dy * dy;
+                if (d2 > radius * radius)
+                    continue;
+                // Lighter towards the top left, a dark rim at the edge.
+                const int shade = d2 > (radius - 2) * (radius - 2) ? 96 : 192 + 64 * (cx - x + cy - y) / (2 * radius) / 2;
+                const auto tint = [shade](std::uint8_t c) { return static_cast<std::uint8_t>(c * shade / 256); };
+                image.Set(f * size + x, y, tint(colour.r), tint(colour.g), tint(colour.b), 255);
+            }
+    }
+    return image;
+}
+
+std::vector<std::int16_t> ToneSamples(const std::string& tone, float seconds, std::uint32_t seed)
+{
+    const int n = static_cast<int>(seconds * static_cast<float>(GAMEPLAY_SOUND_RATE));
+    std::vector<std::int16_t> out(static_cast<std::size_t>(n));
+    Noise noise{seed | 1u};
+    if (tone == "noise")
+    {
+        std::int32_t low = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            low += (noise.Next() - low) / 3;
+            out[static_cast<std::size_t>(i)] = Clip(static_cast<std::int64_t>(low) * (n - i) / n / 3);
+        }
+        return out;
+    }
+    if (tone == "chirp")
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const std::int64_t period = 160 - 100 * static_cast<std::int64_t>(i) / n;
+            out[static_cast<std::size_t>(i)] = Clip(static_cast<std::int64_t>(Triangle(i, period)) * (n - i) / n / 3);
+        }
+        return out;
+    }
+    static const std::int64_t NOTES[] = {262, 294, 330, 349, 392, 440, 494, 523};
+    const int noteFrames = GAMEPLAY_SOUND_RATE / 4;
+    for (int i = 0; i < n; ++i)
+    {
+        const int note = i / noteFrames;
+        const std::int64_t hz = NOTES[(static_cast<std::uint32_t>(note) * 3u + seed) % 8u];
+        const std::int64_t period = GAMEPLAY_SOUND_RATE / hz;
+        const std::int64_t level = (i % period) < period / 2 ? 6000 : -6000;
+        const std::int64_t inNote = i % noteFrames;
+        out[static_cast<std::size_t>(i)] = Clip(level * (noteFrames - inNote) / noteFrames);
+    }
+    return out;
+}
+
 std::vector<GameplaySound> GameplaySounds()
 {
     return {

@@ -4,6 +4,7 @@
 #include "Debug/Diagnostics.h"
 #include "GameComponents/Core/cEntityInfo.h"
 #include "GameComponents/Core/cHeirachy.h"
+#include "GameComponents/Core/cMechanim.h"
 #include "GameComponents/Core/cScriptable.h"
 #include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Graphics/cSprite.h"
@@ -230,15 +231,12 @@ namespace ContentDescription
 
         using Parameters = std::map<std::string, Node>;
 
-        class Reader
+        // Parsing and the one-line reports shared by the scene and asset readers.
+        class ProblemLog
         {
         public:
-            Reader(World& world, const Options& options) : _world(world), _options(options) {}
-
             bool Failed() const { return !_problems.empty(); }
             std::vector<std::string>& Problems() { return _problems; }
-            std::vector<Entity>& Entities() { return _entities; }
-            std::vector<std::string>& Places() { return _places; }
 
             void Report(const Node& at, const std::string& path, const std::string& message)
             {
@@ -271,36 +269,7 @@ namespace ContentDescription
                 return false;
             }
 
-            void ReadDescription(const Node& root, Result& result)
-            {
-                if (root.kind != Node::OBJECT)
-                    return Report(root, "", "the description is " + std::string(KindName(root.kind)) + ", not an object");
-                for (const auto& member : root.members)
-                    if (member.first != "Scene" && member.first != "Prefab" && member.first != "Game World" &&
-                        member.first != "Entities" && member.first != "Timelines")
-                        Report(member.second, "/" + member.first, "unknown member \"" + member.first + "\"");
-                if (const Node* scene = String(root, "Scene", "", false))
-                    result.sceneFile = scene->text;
-                if (const Node* prefab = String(root, "Prefab", "", false))
-                    result.prefabFile = prefab->text;
-                if (root.Member("Scene") != nullptr && root.Member("Prefab") != nullptr)
-                    Report(root, "", "a description makes a scene or a prefab, not both");
-                if (const Node* name = String(root, "Game World", "", false))
-                {
-                    result.worldName = name->text;
-                    _world.SetName(name->text.c_str(), WORLD_NAME_NO_NUMBER);
-                }
-                const Node* entities = root.Member("Entities");
-                if (entities == nullptr)
-                    return Report(root, "", "no \"Entities\"");
-                ReadEntityList(*entities, "/Entities", Parameters(), 0, 0);
-                if (!Failed())
-                    LinkHierarchy();
-                if (const Node* timelines = root.Member("Timelines"); timelines != nullptr && !Failed())
-                    ReadTimelines(*timelines, result);
-            }
-
-        private:
+        protected:
             void ReportParse(const std::string& source, const std::string& text, std::size_t offset, const std::string& what)
             {
                 int line = 1;
@@ -339,6 +308,48 @@ namespace ContentDescription
                 return node;
             }
 
+            std::vector<std::string> _problems;
+        };
+
+        class Reader : public ProblemLog
+        {
+        public:
+            Reader(World& world, const Options& options) : _world(world), _options(options) {}
+
+            std::vector<Entity>& Entities() { return _entities; }
+            std::vector<std::string>& Places() { return _places; }
+
+            void ReadDescription(const Node& root, Result& result)
+            {
+                if (root.kind != Node::OBJECT)
+                    return Report(root, "", "the description is " + std::string(KindName(root.kind)) + ", not an object");
+                for (const auto& member : root.members)
+                    if (member.first != "Scene" && member.first != "Prefab" && member.first != "Game World" &&
+                        member.first != "Entities" && member.first != "Timelines")
+                        Report(member.second, "/" + member.first, "unknown member \"" + member.first + "\"");
+                if (const Node* scene = String(root, "Scene", "", false))
+                    result.sceneFile = scene->text;
+                if (const Node* prefab = String(root, "Prefab", "", false))
+                    result.prefabFile = prefab->text;
+                if (root.Member("Scene") != nullptr && root.Member("Prefab") != nullptr)
+                    Report(root, "", "a description makes a scene or a prefab, not both");
+                if (const Node* name = String(root, "Game World", "", false))
+                {
+                    result.worldName = name->text;
+                    _world.SetName(name->text.c_str(), WORLD_NAME_NO_NUMBER);
+                }
+                const Node* entities = root.Member("Entities");
+                if (entities == nullptr)
+                    return Report(root, "", "no \"Entities\"");
+                ReadEntityList(*entities, "/Entities", Parameters(), 0, 0);
+                ReadAllMembers();
+                if (!Failed())
+                    LinkHierarchy();
+                if (const Node* timelines = root.Member("Timelines"); timelines != nullptr && !Failed())
+                    ReadTimelines(*timelines, result);
+            }
+
+        private:
             // ---- Timelines ----
 
             void ReadTimelines(const Node& list, Result& result)
@@ -766,20 +777,36 @@ namespace ContentDescription
                         info->entityTags.currentTag = tag->text;
                 if (parent != 0)
                     _parents.emplace_back(entity, parent);
+                ++_nameCount[name->text];
+                _byName.emplace(name->text, entity);
+                // Members are read once every entity exists, so that "@Name" finds later ones too.
+                _deferred.push_back({entity, entry, path});
+                if (const Node* children = entry.Member("Children"); children != nullptr && !Failed())
+                    ReadEntityList(*children, path + "/Children", parameters, depth, entity);
+            }
 
-                const Node* children = nullptr;
+        public:
+            void ReadAllMembers()
+            {
+                for (const Deferred& deferred : _deferred)
+                {
+                    if (Failed())
+                        return;
+                    ReadMembers(deferred.entity, deferred.entry, deferred.path);
+                }
+            }
+
+        private:
+            void ReadMembers(Entity entity, const Node& entry, const std::string& path)
+            {
+                ComponentManager& components = _world.GetComponentManager();
                 Signature added;
                 for (const auto& member : entry.members)
                 {
                     const std::string& key = member.first;
                     const std::string at = path + "/" + key;
-                    if (key == "Name" || key == "Tag")
+                    if (key == "Name" || key == "Tag" || key == "Children")
                         continue;
-                    if (key == "Children")
-                    {
-                        children = &member.second;
-                        continue;
-                    }
                     if (key == "Scripts")
                     {
                         if (ReadScripts(entity, member.second, at))
@@ -806,8 +833,23 @@ namespace ContentDescription
                 const Signature before = entities.GetSignature(entity);
                 entities.SetSignature(entity, before | added);
                 _world.GetSystemManager().EntitySignatureChanged(entity, before | added, before);
-                if (children != nullptr && !Failed())
-                    ReadEntityList(*children, path + "/Children", parameters, depth, entity);
+            }
+
+            // An entity id written "@Name": the id of the one entity of the description so named.
+            bool ResolveReference(Node& given, const std::string& path)
+            {
+                const std::string name = given.text.substr(1);
+                const auto count = _nameCount.find(name);
+                if (count == _nameCount.end())
+                    return Report(given, path, "no entity of the description is named \"" + name + "\""), false;
+                if (count->second > 1)
+                    return Report(given, path, std::to_string(count->second) + " entities are named \"" + name +
+                                                   "\"; a reference needs one"),
+                           false;
+                given.kind = Node::INTEGER;
+                given.integer = static_cast<std::int64_t>(_byName.find(name)->second);
+                given.text.clear();
+                return true;
             }
 
             bool ReadScripts(Entity entity, const Node& list, const std::string& path)
@@ -861,7 +903,7 @@ namespace ContentDescription
             }
 
             // A member of the description against the default's member of the same key.
-            bool SameShape(const Node& given, const rapidjson::Value& model, const std::string& path)
+            bool SameShape(Node& given, const rapidjson::Value& model, const std::string& path)
             {
                 const auto wrong = [&](const char* expected) {
                     Report(given, path, std::string("the value is ") + KindName(given.kind) + ", not " + expected);
@@ -871,6 +913,9 @@ namespace ContentDescription
                     return given.kind == Node::BOOL || wrong("a boolean");
                 if (model.IsString())
                     return given.kind == Node::STRING || wrong("a string");
+                if ((model.IsUint64() || model.IsInt64()) && given.kind == Node::STRING && !given.text.empty() &&
+                    given.text[0] == '@')
+                    return ResolveReference(given, path);
                 if (model.IsUint64() || model.IsInt64())
                 {
                     if (given.kind != Node::INTEGER)
@@ -915,10 +960,10 @@ namespace ContentDescription
                 return true;
             }
 
-            bool Members(const Node& given, const rapidjson::Value& model, const std::string& path)
+            bool Members(Node& given, const rapidjson::Value& model, const std::string& path)
             {
                 bool ok = true;
-                for (const auto& member : given.members)
+                for (auto& member : given.members)
                 {
                     const std::string at = path + "/" + member.first;
                     const auto found = model.FindMember(member.first.c_str());
@@ -934,9 +979,10 @@ namespace ContentDescription
             }
 
             // True when the entity got the component.
-            bool ReadComponent(Entity entity, COMPONENTID id, const std::string& className, const Node& members,
+            bool ReadComponent(Entity entity, COMPONENTID id, const std::string& className, const Node& given,
                                const std::string& path)
             {
+                Node members = given; // with its "@Name" references resolved
                 if (members.kind != Node::OBJECT)
                     return Report(members, path, "\"" + className + "\" is " + KindName(members.kind) + ", not an object"),
                            false;
@@ -1051,14 +1097,484 @@ namespace ContentDescription
         private:
             World& _world;
             const Options& _options;
-            std::vector<std::string> _problems;
             std::vector<Entity> _entities;
             std::vector<std::string> _places; // "file:line" of each entity's entry
             std::string _place;
             std::vector<std::pair<Entity, Entity>> _parents; // child, parent
+            struct Deferred
+            {
+                Entity entity;
+                Node entry;
+                std::string path;
+            };
+            std::vector<Deferred> _deferred;
+            std::map<std::string, int> _nameCount;
+            std::map<std::string, Entity> _byName; // the first entity of each name
             std::map<std::string, Node> _templates;
             std::map<COMPONENTID, std::unique_ptr<rapidjson::Document>> _defaults;
             std::unique_ptr<CPPScriptResourceManager> _scripts;
+        };
+
+        // ---- Asset descriptions ----
+
+        class AssetReader : public ProblemLog
+        {
+        public:
+            explicit AssetReader(std::set<std::string>& stateNames) : _stateNames(stateNames) {}
+
+            void Read(const Node& root, Assets& out)
+            {
+                if (root.kind != Node::OBJECT)
+                    return Report(root, "", "the asset description is " + std::string(KindName(root.kind)) +
+                                                ", not an object");
+                for (const auto& member : root.members)
+                {
+                    const std::string at = "/" + member.first;
+                    if (member.second.kind != Node::ARRAY)
+                    {
+                        Report(member.second, at, "\"" + member.first + "\" is " + KindName(member.second.kind) +
+                                                      ", not an array");
+                        continue;
+                    }
+                    for (std::size_t i = 0; i < member.second.items.size(); ++i)
+                    {
+                        const Node& entry = member.second.items[i];
+                        const std::string path = at + "/" + std::to_string(i);
+                        if (entry.kind != Node::OBJECT)
+                        {
+                            Report(entry, path, std::string("an entry is ") + KindName(entry.kind) + ", not an object");
+                            continue;
+                        }
+                        if (member.first == "Sheets")
+                            ReadSheet(entry, path, out);
+                        else if (member.first == "Sounds")
+                            ReadSound(entry, path, out);
+                        else if (member.first == "Dialogues")
+                            ReadDialogue(entry, path, out);
+                        else if (member.first == "Graphs")
+                            ReadGraph(entry, path, out);
+                        else
+                        {
+                            Report(member.second, at, "unknown member \"" + member.first + "\"");
+                            break;
+                        }
+                    }
+                }
+            }
+
+        private:
+            bool Known(const Node& entry, const std::string& path, std::initializer_list<const char*> keys)
+            {
+                bool ok = true;
+                for (const auto& member : entry.members)
+                    if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return member.first == key; }))
+                    {
+                        Report(member.second, path + "/" + member.first, "unknown member \"" + member.first + "\"");
+                        ok = false;
+                    }
+                return ok;
+            }
+
+            // A plain file name with the given extension, or null (reported).
+            const Node* FileName(const Node& entry, const char* key, const std::string& path, const std::string& extension,
+                                 bool required)
+            {
+                const Node* node = String(entry, key, path, required);
+                if (node == nullptr)
+                    return nullptr;
+                const std::string& name = node->text;
+                if (name.size() <= extension.size() ||
+                    name.compare(name.size() - extension.size(), extension.size(), extension) != 0 ||
+                    name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+                    name.find("..") != std::string::npos)
+                {
+                    Report(*node, path + "/" + key, std::string("\"") + key + "\" must be a plain file name ending in \"" +
+                                                        extension + "\"");
+                    return nullptr;
+                }
+                return node;
+            }
+
+            bool Number(const Node& entry, const char* key, const std::string& path, double low, double high, float& out)
+            {
+                const Node* node = entry.Member(key);
+                if (node == nullptr)
+                    return true;
+                if (!node->IsNumber() || node->Number() < low || node->Number() > high)
+                {
+                    std::ostringstream range;
+                    range << low << " to " << high;
+                    Report(*node, path + "/" + key, std::string("\"") + key + "\" must be a number from " + range.str());
+                    return false;
+                }
+                out = static_cast<float>(node->Number());
+                return true;
+            }
+
+            bool Integer(const Node& entry, const char* key, const std::string& path, int low, int high, int& out)
+            {
+                const Node* node = entry.Member(key);
+                if (node == nullptr)
+                    return true;
+                if (node->kind != Node::INTEGER || node->integer < low || node->integer > high)
+                {
+                    Report(*node, path + "/" + key, std::string("\"") + key + "\" must be an integer from " +
+                                                        std::to_string(low) + " to " + std::to_string(high));
+                    return false;
+                }
+                out = static_cast<int>(node->integer);
+                return true;
+            }
+
+            bool Boolean(const Node& entry, const char* key, const std::string& path, bool& out)
+            {
+                const Node* node = entry.Member(key);
+                if (node == nullptr)
+                    return true;
+                if (node->kind != Node::BOOL)
+                {
+                    Report(*node, path + "/" + key, std::string("\"") + key + "\" is " + KindName(node->kind) +
+                                                        ", not a boolean");
+                    return false;
+                }
+                out = node->boolean;
+                return true;
+            }
+
+            bool Unique(std::set<std::string>& seen, const Node& at, const std::string& path, const std::string& name)
+            {
+                if (seen.insert(name).second)
+                    return true;
+                Report(at, path, "\"" + name + "\" is described twice");
+                return false;
+            }
+
+            void ReadSheet(const Node& entry, const std::string& path, Assets& out)
+            {
+                if (!Known(entry, path, {"Texture", "Folder", "Sprite", "Clip", "Frames", "Size", "Colour", "Seconds",
+                                         "Looping"}))
+                    return;
+                Sheet sheet;
+                const Node* texture = entry.Member("Texture") ? FileName(entry, "Texture", path, ".DDS", true) : nullptr;
+                const Node* sprite = entry.Member("Sprite") ? FileName(entry, "Sprite", path, ".sprite", true) : nullptr;
+                const Node* clip = entry.Member("Clip") ? FileName(entry, "Clip", path, ".anim", true) : nullptr;
+                if (Failed())
+                    return;
+                if (texture == nullptr && sprite == nullptr && clip == nullptr)
+                    return Report(entry, path, "a sheet makes a \"Texture\", a \"Sprite\" or a \"Clip\"");
+                if (sprite != nullptr && texture == nullptr)
+                    return Report(*sprite, path + "/Sprite", "a \"Sprite\" needs the \"Texture\" it cuts");
+                if (const Node* folder = String(entry, "Folder", path, false))
+                {
+                    if (folder->text.empty() || folder->text.find("..") != std::string::npos ||
+                        folder->text.find('\\') != std::string::npos || folder->text[0] == '/')
+                        return Report(*folder, path + "/Folder", "\"Folder\" must be a relative folder below \"Sprites\"");
+                    sheet.folder = folder->text;
+                }
+                sheet.texture = texture ? texture->text : "";
+                sheet.sprite = sprite ? sprite->text : "";
+                sheet.clip = clip ? clip->text : "";
+                if (entry.Member("Frames") == nullptr)
+                    return Report(entry, path, "no \"Frames\"");
+                if (!Integer(entry, "Frames", path, 1, 64, sheet.frames) || !Integer(entry, "Size", path, 4, 512, sheet.size) ||
+                    !Number(entry, "Seconds", path, 0.001, 60.0, sheet.seconds) || !Boolean(entry, "Looping", path, sheet.looping))
+                    return;
+                if (sheet.size % 4 != 0)
+                    return Report(*entry.Member("Size"), path + "/Size", "\"Size\" must be a multiple of 4");
+                if (const Node* colour = entry.Member("Colour"))
+                {
+                    const bool ok = colour->kind == Node::ARRAY && colour->items.size() == 3 &&
+                                    std::all_of(colour->items.begin(), colour->items.end(), [](const Node& c) {
+                                        return c.kind == Node::INTEGER && c.integer >= 0 && c.integer <= 255;
+                                    });
+                    if (!ok)
+                        return Report(*colour, path + "/Colour", "\"Colour\" must be [r, g, b], each 0 to 255");
+                    for (int i = 0; i < 3; ++i)
+                        sheet.colour[i] = static_cast<std::uint8_t>(colour->items[static_cast<std::size_t>(i)].integer);
+                }
+                for (const std::string* name : {&sheet.texture, &sheet.sprite, &sheet.clip})
+                    if (!name->empty() && !Unique(_files, entry, path, *name))
+                        return;
+                out.sheets.push_back(sheet);
+            }
+
+            void ReadSound(const Node& entry, const std::string& path, Assets& out)
+            {
+                if (!Known(entry, path, {"Record", "File", "Group", "Looping", "Volume", "Tone", "Seconds"}))
+                    return;
+                Sound sound;
+                const Node* record = FileName(entry, "Record", path, ".audio", true);
+                const Node* file = FileName(entry, "File", path, ".wav", true);
+                if (record == nullptr || file == nullptr)
+                    return;
+                sound.record = record->text;
+                sound.file = file->text;
+                if (const Node* group = String(entry, "Group", path, false))
+                {
+                    static const char* const GROUPS[] = {"SFX", "BGM", "NARRATION", "SFX_PAUSE"};
+                    const auto found = std::find(std::begin(GROUPS), std::end(GROUPS), group->text);
+                    if (found == std::end(GROUPS))
+                        return Report(*group, path + "/Group", "unknown group \"" + group->text +
+                                                                   "\" (SFX, BGM, NARRATION or SFX_PAUSE)");
+                    sound.group = static_cast<std::int32_t>(found - std::begin(GROUPS));
+                }
+                if (const Node* tone = String(entry, "Tone", path, false))
+                {
+                    if (tone->text != "tune" && tone->text != "chirp" && tone->text != "noise")
+                        return Report(*tone, path + "/Tone", "unknown tone \"" + tone->text + "\" (tune, chirp or noise)");
+                    sound.tone = tone->text;
+                }
+                if (!Boolean(entry, "Looping", path, sound.looping) || !Number(entry, "Volume", path, 0.0, 1.0, sound.volume) ||
+                    !Number(entry, "Seconds", path, 0.05, 120.0, sound.seconds))
+                    return;
+                if (!Unique(_files, *record, path + "/Record", sound.record))
+                    return;
+                // One file may back several records.
+                out.sounds.push_back(sound);
+            }
+
+            void ReadDialogue(const Node& entry, const std::string& path, Assets& out)
+            {
+                if (!Known(entry, path, {"File", "Lines"}))
+                    return;
+                const Node* file = FileName(entry, "File", path, ".dialog", true);
+                const Node* lines = entry.Member("Lines");
+                if (file == nullptr)
+                    return;
+                if (lines == nullptr || lines->kind != Node::ARRAY || lines->items.empty())
+                    return Report(lines ? *lines : entry, path + "/Lines", "\"Lines\" must be a non-empty array of strings");
+                std::string text;
+                for (std::size_t i = 0; i < lines->items.size(); ++i)
+                {
+                    const Node& line = lines->items[i];
+                    if (line.kind != Node::STRING || line.text.find('\n') != std::string::npos ||
+                        line.text.find('\r') != std::string::npos)
+                        return Report(line, path + "/Lines/" + std::to_string(i), "a line is a string without line breaks");
+                    text += (i == 0 ? "" : "\n") + line.text;
+                }
+                if (Unique(_files, *file, path + "/File", file->text))
+                    out.dialogues.emplace_back(file->text, text);
+            }
+
+            void ReadGraph(const Node& entry, const std::string& path, Assets& out)
+            {
+                if (!Known(entry, path, {"File", "Parameters", "States", "Start", "Transitions"}))
+                    return;
+                const Node* file = FileName(entry, "File", path, ".animgraph", true);
+                if (file == nullptr || !Unique(_files, *file, path + "/File", file->text))
+                    return;
+                Graph graph;
+                graph.file = file->text;
+                AnimationGraph::Contents contents;
+
+                static const std::pair<const char*, std::int32_t> TYPES[] = {{"int", MECHANIM_INT},
+                                                                              {"unsigned", MECHANIM_UINT},
+                                                                              {"float", MECHANIM_FLOAT},
+                                                                              {"bool", MECHANIM_BOOL},
+                                                                              {"trigger", MECHANIM_TRIGGER}};
+                if (const Node* parameters = entry.Member("Parameters"))
+                {
+                    if (parameters->kind != Node::ARRAY)
+                        return Report(*parameters, path + "/Parameters", "\"Parameters\" is not an array");
+                    for (std::size_t i = 0; i < parameters->items.size(); ++i)
+                    {
+                        const Node& p = parameters->items[i];
+                        const std::string at = path + "/Parameters/" + std::to_string(i);
+                        if (p.kind != Node::ARRAY || p.items.size() != 2 || p.items[0].kind != Node::STRING ||
+                            p.items[1].kind != Node::STRING || p.items[0].text.empty())
+                            return Report(p, at, "a parameter is [name, type]");
+                        std::int32_t type = -1;
+                        for (const auto& known : TYPES)
+                            if (p.items[1].text == known.first)
+                                type = known.second;
+                        if (type < 0)
+                            return Report(p.items[1], at + "/1", "unknown parameter type \"" + p.items[1].text +
+                                                                     "\" (int, unsigned, float, bool or trigger)");
+                        if (std::find(contents.parameterNames.begin(), contents.parameterNames.end(), p.items[0].text) !=
+                            contents.parameterNames.end())
+                            return Report(p, at, "the parameter \"" + p.items[0].text + "\" is declared twice");
+                        contents.parameterNames.push_back(p.items[0].text);
+                        contents.parameterTypes.push_back(type);
+                    }
+                }
+
+                const Node* states = entry.Member("States");
+                if (states == nullptr || states->kind != Node::ARRAY || states->items.empty())
+                    return Report(states ? *states : entry, path + "/States", "\"States\" must be a non-empty array");
+                const std::size_t dot = graph.file.rfind('.');
+                contents.stateNames.push_back("Any State");
+                graph.states.emplace_back(MechanimAnyStateFileName(graph.file.substr(0, dot)), AnimState());
+                for (std::size_t i = 0; i < states->items.size(); ++i)
+                {
+                    const Node& s = states->items[i];
+                    const std::string at = path + "/States/" + std::to_string(i);
+                    if (s.kind != Node::OBJECT)
+                        return Report(s, at, "a state is an object");
+                    if (!Known(s, at, {"Name", "Sprite", "Clip", "Sound", "Loop", "Finish Playing", "Timelines"}))
+                        return;
+                    const Node* name = String(s, "Name", at, true);
+                    if (name == nullptr)
+                        return;
+                    if (name->text.empty() || name->text.rfind("Any State", 0) == 0 || name->text.find('/') != std::string::npos ||
+                        name->text.find('\\') != std::string::npos || name->text.find("..") != std::string::npos)
+                        return Report(*name, at + "/Name", "\"" + name->text + "\" cannot name a state file");
+                    if (!_stateNames.insert(name->text).second)
+                        return Report(*name, at + "/Name", "the state \"" + name->text +
+                                                               "\" is already a state of this or another graph");
+                    AnimState state;
+                    const Node* sprite = s.Member("Sprite") ? FileName(s, "Sprite", at, ".sprite", true) : nullptr;
+                    const Node* clip = s.Member("Clip") ? FileName(s, "Clip", at, ".anim", true) : nullptr;
+                    const Node* sound = s.Member("Sound") ? String(s, "Sound", at, true) : nullptr;
+                    if (Failed() || !Boolean(s, "Loop", at, state.loop) || !Boolean(s, "Finish Playing", at, state.finishPlaying))
+                        return;
+                    state.spriteSheetTexture = sprite ? sprite->text : "";
+                    state.spriteSheetAnimation = clip ? clip->text : "";
+                    state.audioClip = sound ? sound->text : "";
+                    if (const Node* timelines = s.Member("Timelines"))
+                    {
+                        if (timelines->kind != Node::ARRAY)
+                            return Report(*timelines, at + "/Timelines", "\"Timelines\" is not an array");
+                        for (const Node& t : timelines->items)
+                        {
+                            if (t.kind != Node::STRING)
+                                return Report(t, at + "/Timelines", "a timeline is named by a string");
+                            state.timelines.push_back(t.text);
+                        }
+                    }
+                    contents.stateNames.push_back(name->text);
+                    graph.states.emplace_back(MechanimStateFileName(name->text), state);
+                }
+                for (std::uint32_t i = 0; i < contents.stateNames.size(); ++i)
+                {
+                    contents.graph.AddNode();
+                    contents.nodePositions.emplace_back(static_cast<float>(i) * 200.0f, 0.0f);
+                }
+                contents.graph.anyStates.push_back(0);
+
+                const auto stateIndex = [&contents](const std::string& name) -> std::int64_t {
+                    const auto found = std::find(contents.stateNames.begin(), contents.stateNames.end(), name);
+                    return found == contents.stateNames.end() ? -1 : found - contents.stateNames.begin();
+                };
+                if (const Node* start = String(entry, "Start", path, false))
+                {
+                    const std::int64_t index = stateIndex(start->text);
+                    if (index < 1)
+                        return Report(*start, path + "/Start", "\"" + start->text + "\" is no state of the graph");
+                    contents.startingIndex = static_cast<std::uint32_t>(index);
+                }
+
+                std::vector<float> exitTimes;
+                std::vector<float> delays;
+                if (const Node* transitions = entry.Member("Transitions"))
+                {
+                    if (transitions->kind != Node::ARRAY)
+                        return Report(*transitions, path + "/Transitions", "\"Transitions\" is not an array");
+                    for (std::size_t i = 0; i < transitions->items.size(); ++i)
+                    {
+                        const Node& t = transitions->items[i];
+                        const std::string at = path + "/Transitions/" + std::to_string(i);
+                        if (t.kind != Node::OBJECT)
+                            return Report(t, at, "a transition is an object");
+                        if (!Known(t, at, {"From", "To", "When", "Exit Time", "Delay"}))
+                            return;
+                        const Node* from = String(t, "From", at, true);
+                        const Node* to = String(t, "To", at, true);
+                        if (from == nullptr || to == nullptr)
+                            return;
+                        const std::int64_t f = stateIndex(from->text);
+                        const std::int64_t d = stateIndex(to->text);
+                        if (f < 0)
+                            return Report(*from, at + "/From", "\"" + from->text + "\" is no state of the graph");
+                        if (d < 1)
+                            return Report(*to, at + "/To", "\"" + to->text + "\" is no state of the graph");
+                        if (contents.graph.FindEdge(static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(d)) >= 0)
+                            return Report(t, at, "a second transition from \"" + from->text + "\" to \"" + to->text + "\"");
+                        float exitTime = 0.0f;
+                        float delay = 0.0f;
+                        if (!Number(t, "Exit Time", at, 0.0, 600.0, exitTime) || !Number(t, "Delay", at, -1.0, 600.0, delay))
+                            return;
+                        std::vector<EdgeCondition> conditions(contents.parameterNames.size());
+                        for (std::size_t p = 0; p < conditions.size(); ++p)
+                            conditions[p].type = static_cast<std::uint8_t>(contents.parameterTypes[p]);
+                        if (const Node* when = t.Member("When"))
+                            if (!ReadConditions(*when, at + "/When", contents, conditions))
+                                return;
+                        contents.graph.AddEdge(static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(d));
+                        contents.edgeConditions.push_back(std::move(conditions));
+                        exitTimes.push_back(exitTime);
+                        delays.push_back(delay);
+                    }
+                }
+                // Every state holds the timings of every edge, as the editor writes them.
+                for (auto& state : graph.states)
+                {
+                    state.second.entryWaits.assign(exitTimes.size(), 0.0f);
+                    state.second.exitTimes = exitTimes;
+                    state.second.transitionDelays = delays;
+                    state.second.clipStartTimes.assign(exitTimes.size(), 0.0f);
+                }
+                graph.graph.Change([&contents](AnimationGraph::Contents& c) { c = std::move(contents); });
+                out.graphs.push_back(std::move(graph));
+            }
+
+            bool ReadConditions(const Node& when, const std::string& path, const AnimationGraph::Contents& contents,
+                                std::vector<EdgeCondition>& conditions)
+            {
+                if (when.kind != Node::ARRAY)
+                    return Report(when, path, "\"When\" is not an array"), false;
+                static const std::pair<const char*, std::int32_t> COMPARATORS[] = {
+                    {"greater", 1}, {"less", 2}, {"equal", 3}, {"true", 4}, {"false", 5}, {"set", 6}, {"not set", 7}};
+                for (std::size_t i = 0; i < when.items.size(); ++i)
+                {
+                    const Node& c = when.items[i];
+                    const std::string at = path + "/" + std::to_string(i);
+                    if (c.kind != Node::ARRAY || c.items.size() < 2 || c.items.size() > 3 || c.items[0].kind != Node::STRING ||
+                        c.items[1].kind != Node::STRING)
+                        return Report(c, at, "a condition is [parameter, comparison] or [parameter, comparison, number]"),
+                               false;
+                    const auto name = std::find(contents.parameterNames.begin(), contents.parameterNames.end(), c.items[0].text);
+                    if (name == contents.parameterNames.end())
+                        return Report(c.items[0], at + "/0", "\"" + c.items[0].text + "\" is no parameter of the graph"),
+                               false;
+                    const std::size_t p = static_cast<std::size_t>(name - contents.parameterNames.begin());
+                    std::int32_t comparator = 0;
+                    for (const auto& known : COMPARATORS)
+                        if (c.items[1].text == known.first)
+                            comparator = known.second;
+                    const std::int32_t type = contents.parameterTypes[p];
+                    const bool numeric = type == MECHANIM_INT || type == MECHANIM_UINT || type == MECHANIM_FLOAT;
+                    const bool fits = (comparator >= 1 && comparator <= 3 && numeric && c.items.size() == 3 &&
+                                       c.items[2].IsNumber()) ||
+                                      ((comparator == 4 || comparator == 5) && type == MECHANIM_BOOL && c.items.size() == 2) ||
+                                      ((comparator == 6 || comparator == 7) && type == MECHANIM_TRIGGER && c.items.size() == 2);
+                    if (!fits)
+                        return Report(c, at, "\"" + c.items[1].text + "\" does not compare the " +
+                                                 TYPES_NAMES[static_cast<std::size_t>(type)] + " \"" + c.items[0].text + "\""),
+                               false;
+                    EdgeCondition& condition = conditions[p];
+                    condition.comparator = comparator;
+                    if (comparator == 4)
+                        condition.SetBool(true);
+                    else if (comparator == 6)
+                        condition.SetTrigger(1);
+                    else if (comparator <= 3)
+                    {
+                        const double value = c.items[2].Number();
+                        if (type == MECHANIM_FLOAT)
+                            condition.SetFloat(static_cast<float>(value));
+                        else if (type == MECHANIM_UINT && value >= 0.0)
+                            condition.SetUint(static_cast<std::uint32_t>(value));
+                        else
+                            condition.SetInt(static_cast<std::int32_t>(value));
+                    }
+                    condition.type = static_cast<std::uint8_t>(type);
+                }
+                return true;
+            }
+
+            static constexpr const char* TYPES_NAMES[] = {"int", "unsigned", "float", "bool", "trigger"};
+            std::set<std::string>& _stateNames;
+            std::set<std::string> _files;
         };
     }
 
@@ -1096,6 +1612,35 @@ namespace ContentDescription
             return result;
         }
         return ReadText(world, text, file.string(), options);
+    }
+
+    Assets ReadAssetsText(const std::string& text, const std::string& source, std::set<std::string>& stateNames)
+    {
+        Assets result;
+        std::set<std::string> names = stateNames; // kept only when the whole file reads
+        AssetReader reader(names);
+        Node root;
+        if (reader.Parse(text, source, root))
+            reader.Read(root, result);
+        result.problems = std::move(reader.Problems());
+        result.ok = result.problems.empty();
+        if (!result.ok)
+            return Assets{false, {}, {}, {}, {}, std::move(result.problems)};
+        stateNames = std::move(names);
+        return result;
+    }
+
+    Assets ReadAssetsFile(const std::filesystem::path& file, std::set<std::string>& stateNames)
+    {
+        std::string text;
+        if (!Reader::ReadFileText(file, text))
+        {
+            Assets result;
+            result.problems.push_back(file.string() + ": the description cannot be opened");
+            Debug::Diagnostic(SOURCE, result.problems.back());
+            return result;
+        }
+        return ReadAssetsText(text, file.string(), stateNames);
     }
 
     bool WriteScene(World& world, const std::filesystem::path& path)
