@@ -1,15 +1,22 @@
 // The assembled sample content: built twice it gives the same bytes, every name it holds
-// resolves to a file of the tree, and the cut-scenes and the end credits move on by themselves.
+// resolves to a file of the tree, the cut-scenes and the end credits move on by themselves, and
+// the pause overlay fills its controller.
 
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/Core/cAnimation.h"
-#include "GameComponents/Graphics/cSprite.h"
+#include "GameComponents/Core/cAudioSource.h"
+#include "GameComponents/Core/cTimeline.h"
 #include "GameComponents/Gameplay/cPlatformComponents.h"
+#include "GameComponents/Graphics/cLabel.h"
+#include "GameComponents/Graphics/cRectTransform.h"
+#include "GameComponents/Graphics/cSprite.h"
+#include "GameComponents/Graphics/cUiControllers.h"
+#include "GameComponents/Graphics/cUiLogic.h"
+#include "GameSystems/GameGUIPause.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Managers/ResourceManager/TimelineResourceManager.h"
 #include "Scripting/SceneChainScripts.h"
-#include "Tools/ContentDescription/ContentNames.h"
 #include "Support/AssertionWatch.h"
 #include "Support/ContentBuild.h"
 #include "Support/ContentResolution.h"
@@ -18,6 +25,7 @@
 #include "Support/HeadlessCore.h"
 #include "Support/SceneFrameDriver.h"
 #include "Support/ScriptHost.h"
+#include "Tools/ContentDescription/ContentNames.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +44,7 @@ namespace
 {
     namespace fs = std::filesystem;
 
-    // The scenes this content builds beyond the splash and loading screens, with their timelines.
+    // The story scenes this content builds, each with its switch timeline.
     const char* const STORY_SCENES[] = {"Cutscene1", "Cutscene2", "Cutscene3", "Cutscene4", "EndCredits"};
 }
 
@@ -54,6 +62,8 @@ TEST(SampleContentBuild, TwoBuildsGiveByteIdenticalTreesWithEveryStorySceneAndIt
         EXPECT_EQ(a.count(std::string("Timelines/") + stem + "Switch.timeline"), 1u) << stem;
     }
     EXPECT_EQ(a.count("Scene/WinScreen.scene"), 1u);
+    EXPECT_EQ(a.count("Scene/PauseScreen.scene"), 1u);
+    EXPECT_EQ(a.count("Timelines/BookOpen.timeline"), 1u);
 }
 
 TEST(SampleContentTree, EveryNamedAssetAndSoundFileExists)
@@ -229,8 +239,8 @@ namespace
                 if (const FileInfo* info = index.FindEntry(entry.path().filename().string()))
                     timelines.LoadFiles({info});
             // The levels are not part of this content yet: a still scene stands in for each.
-            for (const std::string& listed : {"Village.scene", "CaveColumn2.scene", "UndergroundL1.scene",
-                                              "EndingLevel.scene", "PauseScreen.scene"})
+            for (const char* listed : {"Village.scene", "CaveColumn2.scene", "UndergroundL1.scene",
+                                              "EndingLevel.scene"})
                 if (!fs::exists(copy.Assets() / "Scene" / listed))
                     fs::copy_file(copy.Assets() / "Scene" / "WinScreen.scene", copy.Assets() / "Scene" / listed);
             scenes = std::make_unique<GameSceneManager>(GameScene([] {}, [] {}, "Default Scene"));
@@ -393,4 +403,53 @@ TEST_F(SampleContentRun, SplashMenuPauseAndWinScreenRunWithoutDiagnosticOrAssert
     }
     EXPECT_EQ(assertions.Fired(), 0u) << assertions.LastCondition();
     unsetenv("BREVITANE_ASSERT_ABORT");
+}
+
+// The pause overlay over a still scene: its controller fills every named slot, each with what the book
+// needs of it, and the book's timeline is bound but stopped until an opening starts it.
+TEST_F(SampleContentRun, ThePauseScreenFillsEverySlotOfItsController)
+{
+    ASSERT_TRUE(scenes->ChangeScene("WinScreen.scene"));
+    driver->EndScenePass();
+    driver->BeginScenePass();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(scenes->LoadOverlayScene("PauseScreen.scene", false));
+    driver->RunFrames(2, [this](int frame) { Tick(frame); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no diagnostic";
+
+    WorldScope overlay(1);
+    Core& core = ecs.core;
+    const cPauseMenuUiController* controller =
+        core.GetComponent<cPauseMenuUiController>(core.FindEntityByName("PausedMenuUIController"));
+    ASSERT_NE(controller, nullptr);
+    const auto& names = PauseBook::SlotNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const Entity slot = controller->handles[i].handleID;
+        if (names[i][0] == '\0')
+        {
+            EXPECT_EQ(slot, 0u) << "unused slot " << i;
+            continue;
+        }
+        SCOPED_TRACE(names[i]);
+        ASSERT_NE(slot, 0u);
+        EXPECT_EQ(slot, core.FindEntityByName(names[i]));
+        if (std::string(names[i]) == "ButtonsAudio")
+            EXPECT_NE(core.GetComponent<cAudioSource>(slot), nullptr);
+        else
+            EXPECT_NE(core.GetComponent<cUiLogic>(slot), nullptr);
+    }
+
+    const Entity book = core.FindEntityByName("Book");
+    const cTimeline* timeline = core.GetComponent<cTimeline>(book);
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_FALSE(timeline->isPlaying);
+    ASSERT_EQ(timeline->timelineNames, std::vector<std::string>{"BookOpen.timeline"});
+    EXPECT_NE(timeline->timelineRecords[0], nullptr);
+    EXPECT_EQ(core.GetComponent<cRectTransform>(book)->Rotation, 0.0f) << "nothing moves before an opening";
+    const cAudioSource* open = core.GetComponent<cAudioSource>(core.FindEntityByName("BookOpenAudio"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->isPlaying);
+    // The totem count is written into the progress group's label once a level director exists.
+    EXPECT_NE(core.GetComponent<cLabel>(core.FindEntityByName("BookProgressGroup")), nullptr);
 }

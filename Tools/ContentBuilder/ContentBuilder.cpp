@@ -89,6 +89,7 @@ namespace
         ok &= WriteTexture(out, "Sprites/UI/Credits", "CorvaneCopyrightText.DDS", TextPlate(512, 64), DdsFormat::DXT5);
         ok &= WriteTexture(out, "Sprites/UI/Paused", "UI_PauseMenu_ZuzSketch_1.DDS", CharacterSketch(256, 256),
                            DdsFormat::DXT5);
+        ok &= WriteTexture(out, "Sprites/UI/Paused", "UI_PauseMenu_Book.DDS", BookSpread(512, 320), DdsFormat::DXT1);
         // Loading screen: an eight-frame run cycle.
         ok &= WriteTexture(out, "Sprites/Gameplay", "SS_Zuz_Run-WHITE2.DDS", RunCycleSheet(8, 128), DdsFormat::DXT5);
         // The light ball's spark.
@@ -230,6 +231,16 @@ namespace
         {"UI_Credits_ThanksNames.DDS", "Everyone who played", "Ruda-Bold.ttf", 32},
         {"UI_Credits_Next.DDS", ">", "Gaegu-Bold.ttf", 56},
         {"UI_Credits_Prev.DDS", "<", "Gaegu-Bold.ttf", 56},
+        // The pause book's.
+        {"UI_Book_Title.DDS", "Paused", "Gaegu-Bold.ttf", 56},
+        {"UI_Book_Resume.DDS", "Resume", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_RestartLevel.DDS", "Restart Level", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_Options.DDS", "Options", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_ExitToMainMenu.DDS", "Exit To Main Menu", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_QuitGame.DDS", "Quit Game", "Gaegu-Bold.ttf", 40},
+        {"UI_Book_Controls.DDS", "Controls", "Gaegu-Bold.ttf", 36},
+        {"UI_Book_ControlsInfo.DDS", "Arrows walk   Space jump   X throw   Esc resume", "Ruda-Bold.ttf", 26},
+        {"UI_Confirm_Sure.DDS", "Are you sure?", "Gaegu-Bold.ttf", 56},
     };
 
     // The text's coverage on a transparent plate a little larger than its glyphs, sized to
@@ -301,7 +312,8 @@ namespace
         return ok;
     }
 
-    // The title's button click and its looping music (an MP3), with their ".audio" records.
+    // The title's button click, its looping music (an MP3) and the pause book's opening sound, with
+    // their ".audio" records.
     bool GenerateMenuSounds()
     {
         constexpr int RATE = 44100;
@@ -328,6 +340,16 @@ namespace
                                        Platform::SoundFileKind::MP3);
         ok &= !Serializer::WriteAudioMetaFile(0, "ButtonClick.wav", "ButtonClick.audio", false, 1.0f, false).empty();
         ok &= !Serializer::WriteAudioMetaFile(1, "MenuMusic.mp3", "MenuMusic.audio", true, 0.8f, false).empty();
+        // The book's page turn: a falling sweep, in the group the book never pauses.
+        std::vector<float> page(static_cast<std::size_t>(RATE / 4));
+        for (std::size_t i = 0; i < page.size(); ++i)
+        {
+            const double t = static_cast<double>(i) / RATE;
+            page[i] = static_cast<float>(0.3 * std::sin(TAU * (900.0 - 1600.0 * t) * t) * std::exp(-12.0 * t));
+        }
+        ok &= Platform::WriteSoundFile(Serializer::ResolveResourcePath("BookOpen.wav"), page, 1, RATE,
+                                       Platform::SoundFileKind::WAV_PCM16);
+        ok &= !Serializer::WriteAudioMetaFile(SFX_PAUSE, "BookOpen.wav", "BookOpen.audio", false, 1.0f, false).empty();
         return ok || Fail("Cannot write the menu sounds");
     }
 

@@ -165,6 +165,19 @@ Image CharacterSketch(int width, int height)
     return image;
 }
 
+Image BookSpread(int width, int height)
+{
+    Image image(width, height);
+    Fill(image, LOGO_RING);
+    // Two dark pages inside the cover, a spine between them.
+    const int margin = width / 32;
+    Rect(image, margin, margin, width / 2 - margin / 2, height - margin, {45, 30, 60});
+    Rect(image, width / 2 + margin / 2, margin, width - margin, height - margin, {45, 30, 60});
+    Rect(image, width / 2 - 2, margin, width / 2 + 2, height - margin, LOGO_ORANGE);
+    Border(image, 3, LOGO_ORANGE);
+    return image;
+}
+
 Image RunCycleSheet(int frames, int size)
 {
     Image image(frames * size, size);

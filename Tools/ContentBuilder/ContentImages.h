@@ -36,6 +36,8 @@ Image StudioLogo(int width, int height);
 Image SoundCreditPlate(int width, int height);
 Image TextPlate(int width, int height);
 Image CharacterSketch(int width, int height);
+// The pause book opened flat: a cover, two dark pages and the spine.
+Image BookSpread(int width, int height);
 // frames squares of size pixels side by side, a running figure in each.
 Image RunCycleSheet(int frames, int size);
 Image TitleLogo(int width, int height);
