@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+class cCollectibleItem;
 class cCollider;
+class cFadeEffect;
+class cSprite;
 class cRockActivation;
 class cTriggerSwitch;
 class cPlayerInventory;
@@ -38,11 +41,24 @@ private:
     std::uint64_t _spawned = 0;
 };
 
+// An air orb or flower: picked up into the player's inventory, a hand-in point taking every
+// item of its type, or an item sent back to where it lay.
 class CollectablesItemScript : public KVR_Behaviour
 {
 public:
-    void Start() override {}
-    void Update() override {}
+    void Start() override;
+    void Update() override;
+
+private:
+    void PickUp();
+
+    cTriggerSwitch* _switch = nullptr;
+    cCollectibleItem* _item = nullptr;
+    cSprite* _sprite = nullptr;
+    cTransform* _transform = nullptr;
+    cFadeEffect* _fade = nullptr;
+    cPlayerInventory* _inventory = nullptr;
+    cTransform* _playerTransform = nullptr;
 };
 
 // On the player: four air orbs gathered in one flight raise the stamina level; landing with
