@@ -10,6 +10,7 @@
 #include "Architecture/ECS/EventHandlerMap.h"
 #include "EditorHub/EditorHub.h"
 #include "GameSystems/Audio/ChannelGroupType.h"
+#include "Managers/ResourceManager/DialogueResourceManager.h"
 #include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Platform/FileSystem.h"
@@ -548,6 +549,13 @@ namespace
         fs::create_directories(prefabFolder, error);
         prefabs.SetPathResolver([prefabFolder](const std::string& fileName) { return (prefabFolder / fileName).string(); });
 
+        // The dialogues written above, so that a scene's dialogue names are read as the game reads them.
+        DialogueResourceManager dialogues;
+        DialogueResourceManager::SetInstance(&dialogues);
+        for (const fs::directory_entry& entry : fs::directory_iterator(out / "Dialog", error))
+            if (entry.is_regular_file())
+                dialogues.Load(entry.path().filename().string().c_str(), entry.path().string().c_str());
+
         bool ok = !files.empty() || Fail("No scene descriptions in " + descriptions.string());
         World& world = *core.GetWorld(0);
         for (const fs::path& file : files)
@@ -589,6 +597,7 @@ namespace
         }
 
         core.Shutdown();
+        DialogueResourceManager::SetInstance(nullptr);
         Core::Provide(nullptr);
         globalBus.Clear();
         EventHandlerMap::SetGlobal(nullptr);
