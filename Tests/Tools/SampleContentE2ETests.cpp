@@ -325,6 +325,8 @@ TEST_F(SampleContentRun, EachCutsceneAndTheCreditsRequestTheirSuccessorByThemsel
 TEST_F(SampleContentRun, EveryLookedUpNameIsInItsSceneWithWhatTheCodeReads)
 {
     World& world = ecs.WorldAt(0);
+    // Read only: a level's manager script must not open its overlay in the middle of the read.
+    GameSceneManager::SetInstance(nullptr);
     std::vector<std::string> scenesChecked;
     // The built tree's own scenes, not the fixture's stand-ins.
     for (const auto& entry : fs::directory_iterator(GameCopy::BuiltGameRoot() / "Assets" / "Scene"))
@@ -357,6 +359,7 @@ TEST_F(SampleContentRun, EveryLookedUpNameIsInItsSceneWithWhatTheCodeReads)
     for (const char* named : {"Splash_Screen.scene", "MainMenu.scene", "LoadingScreenScene.scene"})
         EXPECT_NE(std::find(scenesChecked.begin(), scenesChecked.end(), named), scenesChecked.end()) << named;
     world.DestroyAllEntities();
+    GameSceneManager::SetInstance(scenes.get());
 }
 
 // The non-level scenes run on their own at 1/60 s with no diagnostic and no assertion (an
@@ -384,7 +387,9 @@ TEST_F(SampleContentRun, SplashMenuPauseAndWinScreenRunWithoutDiagnosticOrAssert
         ASSERT_TRUE(scenes->ChangeScene(c.scene));
         driver->EndScenePass();
         if (c.overlay != nullptr)
+        {
             ASSERT_TRUE(scenes->LoadOverlayScene(c.overlay, true));
+        }
         driver->BeginScenePass();
         testing::internal::CaptureStdout();
         const int frames = driver->RunFrames(600, [this](int frame) { Tick(frame); });
