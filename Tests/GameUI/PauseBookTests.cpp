@@ -6,6 +6,7 @@
 
 #include "GameComponents/Core/cAudioSource.h"
 #include "GameComponents/Core/cTimeline.h"
+#include "GameComponents/Graphics/cSprite.h"
 #include "GameComponents/Graphics/cUiControllers.h"
 #include "GameComponents/Graphics/cUiLogic.h"
 #include "GameSystems/GameGUIPause.h"
@@ -28,9 +29,11 @@ namespace
     class PauseBookOverLevel : public SceneChainFixture
     {
     protected:
-        // Rewrites a chain scene's file with these entities (a JSON list body).
+        // Rewrites a chain scene's file with these entities (a JSON list body). The registry is
+        // withdrawn meanwhile, so building the file starts none of its scripts.
         void Rewrite(const char* file, const char* worldName, const std::string& entities)
         {
+            CPPScriptResourceManager::SetInstance(nullptr);
             World& world = ecs.WorldAt(0);
             ContentDescription::Options options;
             options.isScript = [](const std::string&) { return true; };
@@ -39,10 +42,23 @@ namespace
             ASSERT_TRUE(ContentDescription::ReadText(world, text, file, options).ok) << text;
             ASSERT_TRUE(ContentDescription::WriteScene(world, assets.File(std::string("Scene/") + file)));
             ecs.core.DestroyAllEntities();
+            CPPScriptResourceManager::SetInstance(&scripts.registry);
+        }
+
+        // A slot's cUiLogic; with tweened, a sprite shown from clear to opaque in 0.3 s by its
+        // SpriteScript.
+        static std::string Element(const std::string& name, bool tweened, const std::string& more = "")
+        {
+            if (!tweened)
+                return R"({"Name": ")" + name + R"(", "cUiLogic": {})" + more + "}";
+            return R"({"Name": ")" + name + R"(", "cRectTransform": {}, "cSprite": {"Sprite Color": [1, 1, 1, 0]},)"
+                   R"( "cUiLogic": {"Animate Time": 0.3, "Original Color": [1, 1, 1, 0], "New Color": [1, 1, 1, 1]})" +
+                   more + R"(, "Scripts": ["SpriteScript"]})";
         }
 
         // Every named slot as an entity with a cUiLogic, less the ones left out.
-        static std::string PauseEntities(const std::vector<std::string>& leftOut, bool bookTimeline = true)
+        static std::string PauseEntities(const std::vector<std::string>& leftOut, bool bookTimeline = true,
+                                         bool tweened = false)
         {
             std::string text = R"({"Name": "PausedMenuUIController", "cPauseMenuUiController": {},)"
                                R"( "Scripts": ["PauseMenuUiControllerScript"]},)"
@@ -54,15 +70,14 @@ namespace
                     continue;
                 if (n == "ButtonsAudio")
                     text += R"(, {"Name": "ButtonsAudio", "cAudioSource": {}})";
-                else if (n == "Book" && bookTimeline)
-                    text += R"(, {"Name": "Book", "cUiLogic": {}, "cTimeline": {"Playing": false}})";
                 else
-                    text += R"(, {"Name": ")" + n + R"(", "cUiLogic": {}})";
+                    text += ", " + Element(n, tweened, n == "Book" && bookTimeline ? R"(, "cTimeline": {"Playing": false})" : "");
             }
             return text;
         }
 
-        void Stage(const std::vector<std::string>& leftOut = {}, bool bookTimeline = true, bool controller = true)
+        void Stage(const std::vector<std::string>& leftOut = {}, bool bookTimeline = true, bool controller = true,
+                   bool tweened = false)
         {
             Rewrite("Village.scene", "Level 1 Village",
                     R"({"Name": "Transition", "cTriggerSwitch": {}, "Scripts": ["SceneTransitionTriggerScript"]},)"
@@ -71,7 +86,7 @@ namespace
                     R"({"Name": "Clock", "cTimeline": {"Looping": true, "Playing": true}},)"
                     R"({"Name": "Episode_LevelDirector_Prefab", "cAudioSource": {}})");
             Rewrite("PauseScreen.scene", "Pause Screen",
-                    controller ? PauseEntities(leftOut, bookTimeline) : R"({"Name": "Book", "cUiLogic": {}})");
+                    controller ? PauseEntities(leftOut, bookTimeline, tweened) : R"({"Name": "Book", "cUiLogic": {}})");
             GoTo("Village.scene");
             ASSERT_TRUE(scenes.IsOverlaySceneActive(COMMON_PAUSE_SCREEN));
         }
@@ -152,7 +167,7 @@ TEST_F(PauseBookOverLevel, EscOpensAndClosesTheBookOverAFrozenLevel)
 }
 
 // Esc inside a page ends with the whole book closed; Back returns to it on Resume.
-TEST_F(PauseBookOverLevel, DISABLED_PagesCloseWithTheBookOnEscAndBackReturnsToIt)
+TEST_F(PauseBookOverLevel, PagesCloseWithTheBookOnEscAndBackReturnsToIt)
 {
     Stage();
     Frame();
@@ -187,13 +202,17 @@ TEST_F(PauseBookOverLevel, DISABLED_PagesCloseWithTheBookOnEscAndBackReturnsToIt
     Frame({DOWN});
     Frame({DOWN});
     Frame({DOWN});
+    cUiLogic* resume = Component<cUiLogic>("BookResumeText", 1);
+    resume->ActivateFlag2 = false;
     Frame({SPACE});
     EXPECT_TRUE(Book()._pauseMenuActive);
     EXPECT_FALSE(Book()._pauseOptionsActive);
     EXPECT_TRUE(Frozen());
+    EXPECT_TRUE(resume->ActivateFlag2) << "Back highlights Resume";
+    EXPECT_EQ(Book()._pauseMenu.current, 0);
 
-    // Back leaves the selection on Options: one up is Restart Level.
-    Frame({UP});
+    // From Resume, one down is Restart Level; No returns to the book.
+    Frame({DOWN});
     Frame({SPACE});
     ASSERT_TRUE(Book()._confirmationActive);
     EXPECT_EQ(Book()._confirmAction, 3);
@@ -205,7 +224,7 @@ TEST_F(PauseBookOverLevel, DISABLED_PagesCloseWithTheBookOnEscAndBackReturnsToIt
 }
 
 // Yes on each of the three actions.
-TEST_F(PauseBookOverLevel, DISABLED_YesRestartsExitsOrQuits)
+TEST_F(PauseBookOverLevel, YesRestartsExitsOrQuits)
 {
     // Restart Level goes on with the next Common Scene.
     Stage();
@@ -215,7 +234,7 @@ TEST_F(PauseBookOverLevel, DISABLED_YesRestartsExitsOrQuits)
     Frame({SPACE});
     EXPECT_FALSE(Frame({SPACE}));
     EXPECT_FALSE(Frozen());
-    EXPECT_FALSE(Book()._pauseMenuActive);
+    EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_2);
     EXPECT_EQ(IndexAfterSwitch(), COMMON_CUTSCENE_2);
     driver.BeginScenePass();
 
@@ -245,6 +264,29 @@ TEST_F(PauseBookOverLevel, DISABLED_YesRestartsExitsOrQuits)
     Frame({SPACE});
     Frame({SPACE});
     EXPECT_TRUE(scenes.IsQuitRequested());
+}
+
+// Closed while its elements are still fading in, the book ends hidden, and the next opening
+// shows it again, the dark overlay included.
+TEST_F(PauseBookOverLevel, ACloseDuringTheShowTweenLeavesTheBookHidden)
+{
+    Stage({}, true, true, true);
+    Frame();
+    const auto alpha = [this](const char* name) { return Component<cSprite>(name, 1)->SpriteColor.w; };
+    Frame({ESC});
+    Frame();
+    ASSERT_GT(alpha("BookBlackOverlayBG"), 0.0f);
+    ASSERT_LT(alpha("BookBlackOverlayBG"), 1.0f) << "still fading in";
+    Frame({ESC});
+    ASSERT_FALSE(Book()._pauseMenuActive);
+    input.RunFrames(60);
+    for (const char* name : {"BookBlackOverlayBG", "Book", "BookResumeText", "PausedMenuCanvas"})
+        EXPECT_EQ(alpha(name), 0.0f) << name;
+
+    Frame({ESC});
+    input.RunFrames(60);
+    for (const char* name : {"BookBlackOverlayBG", "Book", "BookResumeText", "PausedMenuCanvas"})
+        EXPECT_EQ(alpha(name), 1.0f) << name;
 }
 
 // A lost focus holds the book open without its sound; Esc waits for the focus.

@@ -8,11 +8,14 @@
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Managers/ResourceManager/ResourceManagers.h"
 #include "Math/MathLib.h"
+#include "Serialization/DataFilePaths.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <new>
+#include <regex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -98,6 +101,27 @@ namespace TestSupport
         return run;
     }
 
+    int LevelRun::PlayRoute(const std::vector<RouteKey>& route, int maxFrames, const SceneFrameDriver::FrameHook& hook)
+    {
+        std::string sizes, loggings;
+        for (const RouteKey& step : route)
+        {
+            const double seconds = step.frame * input->FrameSeconds();
+            sizes += std::string(sizes.empty() ? "" : ", ") + "1";
+            loggings += std::string(loggings.empty() ? "" : ", ") + "1, " + std::to_string(step.key) +
+                        (step.down ? ", 2, 1.0, " : ", 1, 0.0, ") + std::to_string(seconds);
+        }
+        const std::string file = "LevelRoute.recording";
+        const fs::path path = Serializer::ResolveRootedPath("Recordings/" + file);
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "{\"Number of Unique KeyLog\": " << route.size() << ", \"Sources Per KeyLog\": [" << sizes
+                            << "], \"All Loggings\": [" << loggings << "]}";
+        testing::internal::CaptureStdout();
+        const int run = input->Play(file, maxFrames, hook);
+        _output += testing::internal::GetCapturedStdout();
+        return run;
+    }
+
     Entity LevelRun::Find(const std::string& name)
     {
         for (const Entity entity : Level().GetLivingEntities())
@@ -111,5 +135,19 @@ namespace TestSupport
         std::string out;
         out.swap(_output);
         return out;
+    }
+}
+
+namespace TestSupport
+{
+    std::vector<std::string> LevelRun::TakeDiagnostics()
+    {
+        static const std::regex DIAGNOSTIC(R"(^(\[[^\]]+\]: |Resource Not Found: ).*)");
+        std::vector<std::string> lines;
+        std::istringstream in(TakeOutput());
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_match(line, DIAGNOSTIC))
+                lines.push_back(line);
+        return lines;
     }
 }

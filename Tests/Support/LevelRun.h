@@ -21,9 +21,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace TestSupport
 {
+    // One change of a key in a route: at the start of frame (counted from the route's start).
+    struct RouteKey
+    {
+        int frame;
+        std::uint8_t key;
+        bool down;
+    };
+
     class LevelRun
     {
     public:
@@ -37,6 +46,9 @@ namespace TestSupport
         bool Enter(const std::string& sceneFile);
         // count frames (fewer when the frame loop ends); the number run.
         int Frames(int count, const SceneFrameDriver::FrameHook& hook = {});
+        // Plays the route through the program's input player (a recording of the key changes, at
+        // the frame times of the run) until it ends, at most maxFrames; the frames run.
+        int PlayRoute(const std::vector<RouteKey>& route, int maxFrames, const SceneFrameDriver::FrameHook& hook = {});
         // Ends the pass and starts the next one (the requested scene becomes current).
         void NextPass();
 
@@ -48,8 +60,11 @@ namespace TestSupport
         {
             return entity == 0 ? nullptr : Level().GetComponentManager().GetComponent<T>(entity);
         }
-        // Everything printed since Enter (diagnostics are printed lines); clears it.
+        // Everything printed by the passes and frames so far; clears it.
         std::string TakeOutput();
+        // The diagnostic lines of TakeOutput ("[Source]: ..." and the texture manager's
+        // "Resource Not Found: ..."); the other printed lines are the game's own notes.
+        std::vector<std::string> TakeDiagnostics();
 
         WorkingFolder folder;
         HeadlessCore ecs;

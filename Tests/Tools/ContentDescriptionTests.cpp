@@ -5,6 +5,7 @@
 #include "GameComponents/Core/cHeirachy.h"
 #include "GameComponents/Core/cScriptable.h"
 #include "GameComponents/Core/cTransform.h"
+#include "GameComponents/Gameplay/cPlatformComponents.h"
 #include "GameComponents/Graphics/cLabel.h"
 #include "GameComponents/Graphics/cSprite.h"
 #include "Support/HeadlessCore.h"
@@ -184,6 +185,15 @@ TEST(ContentDescription, ProblemsNameFileLineAndPathAndLeaveTheWorldAlone)
         {"entity without a name", "{\"Entities\": [{\"cSprite\": {}}]}", "/Entities/0: no \"Name\""},
         {"bad repeat count", "{\"Entities\": [{\"Use\": \"Ball\", \"With\": {\"n\": 1, \"x\": 0}, \"Repeat\": {\"Count\": -1}}]}",
          "/Entities/0/Repeat/Count: \"Count\" must be an integer"},
+        {"integer beyond 32 bits", "{\"Entities\": [{\"Name\": \"A\", \"cSprite\": {\"Layer\": 5000000000}}]}",
+         "/Entities/0/cSprite/Layer: the value 5000000000 is outside -2147483648 to 4294967295"},
+        {"reference to no entity", "{\"Entities\": [{\"Name\": \"A\", \"cAttachAttribute\": {\"_attachedEntityID\": \"@B\"}}]}",
+         "/Entities/0/cAttachAttribute/_attachedEntityID: no entity of the description is named \"B\""},
+        {"reference to a shared name",
+         "{\"Entities\": [{\"Name\": \"A\", \"cAttachAttribute\": {\"_attachedEntityID\": \"@B\"}}, {\"Name\": \"B\"}, {\"Name\": \"B\"}]}",
+         "2 entities are named \"B\"; a reference needs one"},
+        {"reference where no id goes", "{\"Entities\": [{\"Name\": \"A\", \"cLabel\": {\"Font Size\": \"@A\"}}]}",
+         "/Entities/0/cLabel/Font Size: no entity of the description is named \"A\""},
     };
     TempDir dir;
     dir.WriteFile("Templates/Ball.json", BALL_TEMPLATE);
@@ -219,4 +229,59 @@ TEST(ContentDescription, FailedReadRemovesTheEntitiesItMade)
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(world.GetEntityCount(), before);
     EXPECT_EQ(world.FindEntityByName("Good"), 0u);
+}
+
+// A parameter left out of "With" takes the template's default; a given one overrides it.
+TEST(ContentDescription, TemplateDefaultsFillOnlyTheParametersWithLeavesOut)
+{
+    TempDir dir;
+    dir.WriteFile("Templates/Sign.json", R"({"Defaults": {"text": "Plain", "scripts": ["SpriteScript"]},
+        "Entities": [{"Name": "${name}", "cLabel": {"Text": "$text"}, "Scripts": "$scripts"}]})");
+    HeadlessCore ecs;
+    World& world = ecs.WorldAt(0);
+    const auto result = ContentDescription::ReadText(world, R"({"Game World": "W", "Entities": [
+        {"Use": "Sign", "With": {"name": "A"}},
+        {"Use": "Sign", "With": {"name": "B", "text": "Given", "scripts": ["BounceScript"]}}]})",
+                                                     "D.json", FixtureOptions(dir));
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.entities.size(), 2u);
+    ComponentManager& components = world.GetComponentManager();
+    EXPECT_EQ(components.GetComponent<cLabel>(result.entities[0])->Text, "Plain");
+    EXPECT_EQ(components.GetComponent<cScriptable>(result.entities[0])->scriptNames, std::vector<std::string>{"SpriteScript"});
+    EXPECT_EQ(components.GetComponent<cLabel>(result.entities[1])->Text, "Given");
+    EXPECT_EQ(components.GetComponent<cScriptable>(result.entities[1])->scriptNames, std::vector<std::string>{"BounceScript"});
+}
+
+// A reference names an entity made before or after the one that holds it, inside a template too;
+// a text that starts with "@" stays a text.
+TEST(ContentDescription, ReferencesByNameGiveTheNamedEntitysId)
+{
+    TempDir dir;
+    dir.WriteFile("Templates/Pair.json", R"({"Entities": [
+        {"Name": "Holder${n}", "cAttachAttribute": {"_attachedEntityID": "@Target${n}"}},
+        {"Name": "Target${n}", "cLabel": {"Text": "@home"}}]})");
+    HeadlessCore ecs;
+    World& world = ecs.WorldAt(0);
+    const auto result = ContentDescription::ReadText(world, R"({"Entities": [
+        {"Name": "Early", "cAttachAttribute": {"_attachedEntityID": "@Target1"}},
+        {"Use": "Pair", "With": {"n": 1}}]})",
+                                                     "D.json", FixtureOptions(dir));
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.entities.size(), 3u);
+    ComponentManager& components = world.GetComponentManager();
+    EXPECT_EQ(components.GetComponent<cAttachAttribute>(result.entities[0])->_attachedEntityID.handleID, result.entities[2]);
+    EXPECT_EQ(components.GetComponent<cAttachAttribute>(result.entities[1])->_attachedEntityID.handleID, result.entities[2]);
+    EXPECT_EQ(components.GetComponent<cLabel>(result.entities[2])->Text, "@home");
+}
+
+// A signed field whose default is 0 takes a negative value (effects and fades sit on layers below 0).
+TEST(ContentDescription, ANegativeValueOfASignedFieldWithAZeroDefaultIsRead)
+{
+    HeadlessCore ecs;
+    World& world = ecs.WorldAt(0);
+    const auto result = ContentDescription::ReadText(
+        world, R"({"Entities": [{"Name": "Fade", "cSprite": {"Layer": -90}}]})", "D.json", {});
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.entities.size(), 1u);
+    EXPECT_EQ(world.GetComponentManager().GetComponent<cSprite>(result.entities[0])->layer, -90);
 }

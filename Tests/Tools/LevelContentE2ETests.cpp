@@ -1,11 +1,21 @@
 // The levels' shared content: the graphs the player and light ball scripts drive, and a level
 // built on the level kit that loads and runs headless for ten seconds without a diagnostic.
 
+#include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Core/cMechanim.h"
+#include "GameComponents/Core/cTransform.h"
+#include "GameComponents/Gameplay/cLevelComponents.h"
+#include "GameComponents/Gameplay/cLightComponents.h"
+#include "GameComponents/Gameplay/cPlatformComponents.h"
 #include "GameComponents/Gameplay/cPlayerComponents.h"
+#include "GameComponents/Gameplay/cStaminaComponents.h"
+#include "GameComponents/Graphics/cSprite.h"
+#include "Managers/GameSceneManager/GameSceneManager.h"
+#include "Scripting/SceneChainScripts.h"
 #include "Serialization/AnimationFiles.h"
 #include "Support/ContentBuild.h"
 #include "Support/GameCopy.h"
+#include "Support/GameplayScene.h"
 #include "Support/LevelRun.h"
 #include "Support/TempDir.h"
 
@@ -150,13 +160,6 @@ namespace
         return out;
     }
 
-    // The level manager opens the pause overlay; until its content lands a still scene stands in.
-    void StandInPauseScreen(const fs::path& assets)
-    {
-        if (!fs::exists(assets / "Scene" / "PauseScreen.scene"))
-            fs::copy_file(assets / "Scene" / "WinScreen.scene", assets / "Scene" / "PauseScreen.scene");
-    }
-
     class AssertAbort
     {
     public:
@@ -170,7 +173,6 @@ TEST(LevelContentRun, AMinimalLevelOnTheKitRunsTenSecondsWithoutADiagnostic)
     TempDir dir;
     const fs::path assets = AssembleWith(dir, {{"MinimalLevel.json", MINIMAL_LEVEL}});
     ASSERT_TRUE(fs::exists(assets / "Scene" / "MinimalLevel.scene"));
-    StandInPauseScreen(assets);
     AssertAbort abort;
     LevelRun run(dir.Path() / "Game");
     ASSERT_TRUE(run.Enter("MinimalLevel.scene"));
@@ -183,4 +185,154 @@ TEST(LevelContentRun, AMinimalLevelOnTheKitRunsTenSecondsWithoutADiagnostic)
     EXPECT_TRUE(machine->IsSetUp());
     EXPECT_EQ(machine->GetStateName(), "Zuz_Idle");
     EXPECT_NE(run.Find("ZuzThoughts"), 0u);
+}
+
+namespace
+{
+    constexpr std::uint8_t LEFT = 37, RIGHT = 39, JUMP = 32, USE = 88;
+
+    // A copy of the build's tree; the effect prefabs of other content stand in until it lands.
+    struct LevelTreeCopy
+    {
+        LevelTreeCopy()
+        {
+            for (const char* prefab : {"Prefab_StaminaRefillOrbVFX.prefab", "Prefab_LampPlantIdleVFX.prefab"})
+                if (!fs::exists(copy.Assets() / "Prefabs" / prefab))
+                    fs::copy_file(copy.Assets() / "Prefabs" / "Prefab_VFX.prefab", copy.Assets() / "Prefabs" / prefab);
+        }
+        GameCopy copy;
+    };
+}
+
+// Every level of the tree, headless under its pause overlay for ten seconds without input.
+TEST(LevelContentRun, EachLevelRunsTenSecondsWithoutADiagnosticOrAssertion)
+{
+    for (const char* level : {"Village.scene", "CaveColumn2.scene"})
+    {
+        SCOPED_TRACE(level);
+        LevelTreeCopy tree;
+        AssertAbort abort;
+        LevelRun run(tree.copy.Assets().parent_path());
+        ASSERT_TRUE(run.Enter(level));
+        EXPECT_EQ(run.Frames(600), 600);
+        EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+        EXPECT_TRUE(run.scenes->IsOverlaySceneActive(COMMON_PAUSE_SCREEN));
+    }
+}
+
+namespace
+{
+    // The village from its start to its exit as a player plays it (frame, key, down or up); the
+    // use key steps Zev's conversation to its end.
+    const RouteKey VILLAGE_ROUTE[] = {
+        {30, RIGHT, true},                       // walk east
+        {90, USE, true},    {96, USE, false},    // throw the light at the first torch
+        {250, RIGHT, false},                     // stop at Zev
+        {270, USE, true},   {272, USE, false},   // and talk with him, a step every 2.5 s
+        {420, USE, true},   {422, USE, false},
+        {570, USE, true},   {572, USE, false},
+        {720, USE, true},   {722, USE, false},
+        {800, RIGHT, true},                      // on past May to the totem
+        {1000, RIGHT, false},
+        {1025, USE, true},  {1031, USE, false},  // the level-up
+        {1300, RIGHT, true},
+        {1370, JUMP, true}, {1390, JUMP, false}, // over the step
+        {1540, JUMP, true}, {1600, JUMP, false}, // up onto the ledge of the exit
+        {1900, RIGHT, false},
+    };
+}
+
+TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesToTheExit)
+{
+    LevelTreeCopy tree;
+    AssertAbort abort;
+    LevelRun run(tree.copy.Assets().parent_path(), 11);
+    ASSERT_TRUE(run.Enter("Village.scene"));
+    const Entity player = run.Find("PlayerZuz");
+    const Entity zev = run.Find("Zev");
+    const Entity torch = run.Find("MothTorch1");
+    ASSERT_NE(player, 0u);
+    ASSERT_NE(zev, 0u);
+    ASSERT_NE(torch, 0u);
+    EventProbe<Events_Gameplay::OnInitateDialogue> starts(run.Level());
+    EventProbe<Events_Gameplay::OnEndDialogue> ends(run.Level());
+    EventProbe<Events_Gameplay::OnTriggerLevelUpEffect> levelUps(run.Level());
+    PendingCommonScene = COMMON_LEVEL_1_VILLAGE;
+
+    bool flew = false;
+    const auto checks = [&](int frame) {
+        const cPlayerAttribute* attribute = run.Get<cPlayerAttribute>(player);
+        flew |= attribute != nullptr && attribute->currentState == FLYING;
+        if (frame == 300)
+        {
+            EXPECT_EQ(run.Get<cTriggerSwitch>(torch)->currentState, ON) << "torch lit";
+            EXPECT_FLOAT_EQ(run.Get<cStamina>(player)->currentExp, 100.0f);
+        }
+        if (frame == 790)
+        {
+            ASSERT_EQ(starts.records.size(), 1u) << "a conversation started";
+            EXPECT_EQ(starts.records[0].playerEntityID, player);
+            EXPECT_EQ(starts.records[0].speakerEntityID, zev);
+            EXPECT_EQ(ends.records.size(), 1u) << "and ended";
+            EXPECT_TRUE(levelUps.records.empty());
+        }
+        if (frame == 1100)
+        {
+            ASSERT_EQ(levelUps.records.size(), 1u);
+            EXPECT_EQ(levelUps.records[0].playerEntityID, player);
+            EXPECT_EQ(run.Get<cStamina>(player)->staminaLevel, 2);
+        }
+    };
+    const int frames =
+        run.PlayRoute(std::vector<RouteKey>(std::begin(VILLAGE_ROUTE), std::end(VILLAGE_ROUTE)), 2000, checks);
+    EXPECT_LT(frames, 1900) << "the exit ends the pass";
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(starts.records.size(), 1u);
+    EXPECT_EQ(levelUps.records.size(), 1u);
+    EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_2);
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+    PendingCommonScene = COMMON_CUTSCENE_1;
+}
+
+// The lift climbs through both opening triggers: the critter walks off, the baby shows and runs,
+// which ends the opening; only when the lift has docked are the controls back.
+TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesAndTheControlsComeBackWithIt)
+{
+    LevelTreeCopy tree;
+    AssertAbort abort;
+    LevelRun run(tree.copy.Assets().parent_path());
+    ASSERT_TRUE(run.Enter("CaveColumn2.scene"));
+    const Entity director = run.Find("Episode_LevelDirector_Prefab");
+    const Entity lift = run.Find("CaveLift");
+    const Entity player = run.Find("PlayerZuz");
+    const Entity critter = run.Find("CaveCritter");
+    ASSERT_NE(director * lift * player * critter, 0u);
+    int openingEnded = -1;
+    int arrived = -1;
+    bool controlsBeforeArrival = false;
+    bool critterWalked = false;
+    run.Frames(420, [&](int frame) {
+        const auto* d = run.Get<cEpisodeLevelDirector>(director);
+        const auto* movement = run.Get<cLinearMovementAttribute>(lift);
+        const auto* attribute = run.Get<cPlayerAttribute>(player);
+        if (d == nullptr || movement == nullptr || attribute == nullptr)
+            return;
+        if (openingEnded < 0 && d->is_cutscene_LevelStart_played)
+            openingEnded = frame;
+        if (arrived < 0 && movement->currentState == END_POS)
+            arrived = frame;
+        if (arrived < 0 && frame > 1 && attribute->canMove)
+            controlsBeforeArrival = true;
+        if (const auto* ai = run.Get<cCritterAI>(critter); ai != nullptr && ai->currentState == MOVING_RIGHT)
+            critterWalked = true;
+    });
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+    ASSERT_GE(openingEnded, 0);
+    ASSERT_GE(arrived, 0);
+    EXPECT_LT(openingEnded, arrived);
+    EXPECT_FALSE(controlsBeforeArrival);
+    EXPECT_TRUE(critterWalked);
+    EXPECT_TRUE(run.Get<cPlayerAttribute>(player)->canMove);
+    EXPECT_TRUE(run.Get<cSprite>(run.Find("CaveBaby"))->visible);
+    EXPECT_FALSE(run.Get<cAnimation>(run.Find("LiftBodyBandana"))->Loop);
 }

@@ -645,6 +645,10 @@ namespace ContentDescription
                     for (const auto& member : given->members)
                         with[member.first] = member.second;
                 }
+                // A parameter "With" leaves out takes the template's default, if it has one.
+                if (const Node* defaults = template_->Member("Defaults"))
+                    for (const auto& member : defaults->members)
+                        with.emplace(member.first, member.second);
 
                 std::int64_t count = 1;
                 std::int64_t from = 0;
@@ -751,9 +755,12 @@ namespace ContentDescription
                 if (!Parse(text, file.string(), root))
                     return nullptr;
                 const Node* entities = root.kind == Node::OBJECT ? root.Member("Entities") : nullptr;
-                if (entities == nullptr || entities->kind != Node::ARRAY || root.members.size() != 1)
+                const Node* defaults = root.kind == Node::OBJECT ? root.Member("Defaults") : nullptr;
+                if (entities == nullptr || entities->kind != Node::ARRAY ||
+                    (defaults != nullptr && defaults->kind != Node::OBJECT) ||
+                    root.members.size() != (defaults != nullptr ? 2u : 1u))
                 {
-                    Report(root, "", "a template holds one member, \"Entities\", an array");
+                    Report(root, "", "a template holds \"Entities\", an array, and may hold \"Defaults\", an object");
                     return nullptr;
                 }
                 return &_templates.emplace(name, std::move(root)).first->second;
@@ -924,10 +931,12 @@ namespace ContentDescription
                         return wrong("an unsigned integer");
                     if (model.IsUint() && !model.IsInt() && given.integer < 0)
                         return wrong("an unsigned integer");
-                    if (model.IsUint() && (given.integer < 0 || given.integer > UINT32_MAX))
+                    // A default of 0 or more does not tell a signed field from an unsigned one: any
+                    // 32-bit value goes on to the component's reader, which knows.
+                    if ((model.IsInt() || model.IsUint()) && (given.integer < INT32_MIN || given.integer > UINT32_MAX))
                     {
-                        Report(given, path, "the value " + std::to_string(given.integer) + " is outside 0 to " +
-                                                std::to_string(UINT32_MAX));
+                        Report(given, path, "the value " + std::to_string(given.integer) + " is outside " +
+                                                std::to_string(INT32_MIN) + " to " + std::to_string(UINT32_MAX));
                         return false;
                     }
                     return true;

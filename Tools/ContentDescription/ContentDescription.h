@@ -13,7 +13,8 @@
 // value of x and every "${x}" inside a string by its text. "Repeat": {"Count": n, "Index": "i",
 // "From": 1, "Step": {"y": -0.35}, "Each": {"label": ["A", "B"]}} uses the template n times:
 // i counts from "From" (default 0), a stepped parameter (a number or an array of numbers) adds
-// its step once per use, and an "Each" parameter takes the next element of its list.
+// its step once per use, and an "Each" parameter takes the next element of its list. A template
+// may give "Defaults": {"x": value}, the value of each parameter that "With" leaves out.
 //
 // A scene description may also carry "Timelines": [{"File": "X.timeline", "Component":
 // "cTriggerSwitch", "Field": "isTriggered", "Type": "bool", "Keys": [[0.0, false], [8.0, true]],
