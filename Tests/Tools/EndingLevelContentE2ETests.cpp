@@ -60,9 +60,7 @@ TEST_F(EndingLevel, RunsSixHundredFramesUnderItsPauseOverlayWithoutADiagnostic)
 // into the exit. The stages are noted as they come, and every line the conversation shows: each
 // auto-advance of the grandmoth shows one new line, so the lines come one at a time, in the
 // conversation's order, at least the shortest line time (1 s) apart.
-// Disabled: the director finds the grandmoth through its own cAttachAttribute, which the level
-// kit's director leaves empty, so the cut-scene waits after the statue's crack.
-TEST_F(EndingLevel, DISABLED_TheCutSceneRunsItsFourStagesInOrderAndTheExitLeadsOn)
+TEST_F(EndingLevel, TheCutSceneRunsItsFourStagesInOrderAndTheExitLeadsOn)
 {
     ASSERT_TRUE(run.Enter("EndingLevel.scene"));
     cEpisodeLevelDirector& director = Director();

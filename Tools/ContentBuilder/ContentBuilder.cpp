@@ -557,13 +557,6 @@ namespace
         fs::create_directories(prefabFolder, error);
         prefabs.SetPathResolver([prefabFolder](const std::string& fileName) { return (prefabFolder / fileName).string(); });
 
-        // The dialogues written above, so that a scene's dialogue names are read as the game reads them.
-        DialogueResourceManager dialogues;
-        DialogueResourceManager::SetInstance(&dialogues);
-        for (const fs::directory_entry& entry : fs::directory_iterator(out / "Dialog", error))
-            if (entry.is_regular_file())
-                dialogues.Load(entry.path().filename().string().c_str(), entry.path().string().c_str());
-
         bool ok = !files.empty() || Fail("No scene descriptions in " + descriptions.string());
         World& world = *core.GetWorld(0);
         for (const fs::path& file : files)
