@@ -1,6 +1,7 @@
 // The levels' shared content: the graphs the player and light ball scripts drive, and a level
 // built on the level kit that loads and runs headless for ten seconds without a diagnostic.
 
+#include "Architecture/ECS/GameplayEvents.h"
 #include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Core/cMechanim.h"
 #include "GameComponents/Core/cTransform.h"
@@ -11,6 +12,7 @@
 #include "GameComponents/Gameplay/cStaminaComponents.h"
 #include "GameComponents/Graphics/cSprite.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
+#include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Scripting/SceneChainScripts.h"
 #include "Serialization/AnimationFiles.h"
 #include "Support/ContentBuild.h"
@@ -432,5 +434,54 @@ TEST(LevelContentUnderground, LoadsInTheBackgroundUnderTheSecondLoadingScreen)
     EXPECT_EQ(run.scenes->GetCurrentSceneIndex(), COMMON_LEVEL_3_UG);
     EXPECT_EQ(run.Frames(600), 600);
     EXPECT_NE(run.Find("PlayerZuz"), 0u);
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+}
+
+// Every effect kind the shared effect prefab is told to show finds its sheet, clip or texture in
+// the tree (a missing one leaves the prefab's own look); kind 8 keeps the orb prefab's look.
+TEST(LevelContentEffects, EachKindOfTheEffectPrefabsShowsItsOwnLook)
+{
+    struct Case
+    {
+        const char* prefab;
+        std::int32_t kind;
+        const char* texture; // what the sprite shows afterwards
+        const char* clip;    // the clip afterwards
+    };
+    const Case cases[] = {
+        {"Prefab_VFX.prefab", 1, "SS_JumpDustVFX_1.DDS", "SS_JumpDustVFX_1.anim"},
+        {"Prefab_VFX.prefab", 2, "SS_PuffSparkVFX_1.DDS", "SS_PuffSparkVFX_1.anim"},
+        {"Prefab_VFX.prefab", 3, "SS_VFX_WaterDrop_1.DDS", "SS_VFX_WaterDrop_1.anim"},
+        {"Prefab_VFX.prefab", 4, "VFX_Underground1_WaterDrop_1.DDS", "SS_PuffSparkVFX_1.anim"},
+        {"Prefab_VFX.prefab", 5, "SS_WalklingDustVFX_1.DDS", "SS_WalklingpDustVFX_1.anim"},
+        {"Prefab_VFX.prefab", 6, "SS_PulseVFX_1.DDS", "SS_PuffSparkVFX_1.anim"},
+        {"Prefab_VFX.prefab", 7, "VFX_Underground1_FloatiesWhite__3.DDS", "SS_PuffSparkVFX_1.anim"},
+        {"Prefab_StaminaRefillOrbVFX.prefab", 8, "SS_StaminaRefillOrbVFX_1.DDS", "SS_StaminaRefillOrbVFX_1.anim"},
+    };
+    LevelTreeCopy tree;
+    LevelRun run(tree.copy.Assets().parent_path());
+    ASSERT_TRUE(run.Enter("UndergroundL1.scene"));
+    PrefabResourceManager* prefabs = PrefabResourceManager::Get();
+    ASSERT_NE(prefabs, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        const Entity effect = prefabs->Instantiate(c.prefab);
+        ASSERT_NE(effect, 0u);
+        auto* init = new Events_Gameplay::OnInitVFX();
+        init->vfxType = c.kind;
+        run.ecs.core.Publish(init);
+        const cSprite* sprite = run.Get<cSprite>(effect);
+        const cAnimation* animation = run.Get<cAnimation>(effect);
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_NE(animation, nullptr);
+        // A texture asked for as ".dds" is the tree's ".DDS" file.
+        std::string shown = sprite->TextureName;
+        if (shown.size() > 4 && shown.compare(shown.size() - 4, 4, ".dds") == 0)
+            shown.replace(shown.size() - 4, 4, ".DDS");
+        EXPECT_EQ(shown, c.texture);
+        EXPECT_EQ(animation->animationDataName, c.clip);
+        EXPECT_NE(animation->clip, nullptr);
+    }
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
 }
