@@ -185,6 +185,8 @@ TEST(ContentDescription, ProblemsNameFileLineAndPathAndLeaveTheWorldAlone)
         {"entity without a name", "{\"Entities\": [{\"cSprite\": {}}]}", "/Entities/0: no \"Name\""},
         {"bad repeat count", "{\"Entities\": [{\"Use\": \"Ball\", \"With\": {\"n\": 1, \"x\": 0}, \"Repeat\": {\"Count\": -1}}]}",
          "/Entities/0/Repeat/Count: \"Count\" must be an integer"},
+        {"integer beyond 32 bits", "{\"Entities\": [{\"Name\": \"A\", \"cSprite\": {\"Layer\": 5000000000}}]}",
+         "/Entities/0/cSprite/Layer: the value 5000000000 is outside -2147483648 to 4294967295"},
         {"reference to no entity", "{\"Entities\": [{\"Name\": \"A\", \"cAttachAttribute\": {\"_attachedEntityID\": \"@B\"}}]}",
          "/Entities/0/cAttachAttribute/_attachedEntityID: no entity of the description is named \"B\""},
         {"reference to a shared name",
@@ -270,4 +272,16 @@ TEST(ContentDescription, ReferencesByNameGiveTheNamedEntitysId)
     EXPECT_EQ(components.GetComponent<cAttachAttribute>(result.entities[0])->_attachedEntityID.handleID, result.entities[2]);
     EXPECT_EQ(components.GetComponent<cAttachAttribute>(result.entities[1])->_attachedEntityID.handleID, result.entities[2]);
     EXPECT_EQ(components.GetComponent<cLabel>(result.entities[2])->Text, "@home");
+}
+
+// A signed field whose default is 0 takes a negative value (effects and fades sit on layers below 0).
+TEST(ContentDescription, ANegativeValueOfASignedFieldWithAZeroDefaultIsRead)
+{
+    HeadlessCore ecs;
+    World& world = ecs.WorldAt(0);
+    const auto result = ContentDescription::ReadText(
+        world, R"({"Entities": [{"Name": "Fade", "cSprite": {"Layer": -90}}]})", "D.json", {});
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.entities.size(), 1u);
+    EXPECT_EQ(world.GetComponentManager().GetComponent<cSprite>(result.entities[0])->layer, -90);
 }

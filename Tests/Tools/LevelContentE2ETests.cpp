@@ -162,13 +162,6 @@ namespace
         return out;
     }
 
-    // The level manager opens the pause overlay; until its content lands a still scene stands in.
-    void StandInPauseScreen(const fs::path& assets)
-    {
-        if (!fs::exists(assets / "Scene" / "PauseScreen.scene"))
-            fs::copy_file(assets / "Scene" / "WinScreen.scene", assets / "Scene" / "PauseScreen.scene");
-    }
-
     class AssertAbort
     {
     public:
@@ -182,7 +175,6 @@ TEST(LevelContentRun, AMinimalLevelOnTheKitRunsTenSecondsWithoutADiagnostic)
     TempDir dir;
     const fs::path assets = AssembleWith(dir, {{"MinimalLevel.json", MINIMAL_LEVEL}});
     ASSERT_TRUE(fs::exists(assets / "Scene" / "MinimalLevel.scene"));
-    StandInPauseScreen(assets);
     AssertAbort abort;
     LevelRun run(dir.Path() / "Game");
     ASSERT_TRUE(run.Enter("MinimalLevel.scene"));
@@ -201,12 +193,11 @@ namespace
 {
     constexpr std::uint8_t LEFT = 37, RIGHT = 39, JUMP = 32, USE = 88;
 
-    // A copy of the build's tree; what other content brings stands in for it until it lands.
+    // A copy of the build's tree; the effect prefabs of other content stand in until it lands.
     struct LevelTreeCopy
     {
         LevelTreeCopy()
         {
-            StandInPauseScreen(copy.Assets());
             for (const char* prefab : {"Prefab_StaminaRefillOrbVFX.prefab", "Prefab_LampPlantIdleVFX.prefab"})
                 if (!fs::exists(copy.Assets() / "Prefabs" / prefab))
                     fs::copy_file(copy.Assets() / "Prefabs" / "Prefab_VFX.prefab", copy.Assets() / "Prefabs" / prefab);
@@ -233,52 +224,72 @@ TEST(LevelContentRun, EachLevelRunsTenSecondsWithoutADiagnosticOrAssertion)
 
 namespace
 {
-    // The village from its start to its exit, as a player plays it (frame, key, down or up).
+    // The village from its start to its exit as a player plays it (frame, key, down or up); the
+    // use key steps Zev's conversation to its end.
     const RouteKey VILLAGE_ROUTE[] = {
-        {30, RIGHT, true},                     // walk east
-        {90, USE, true},    {96, USE, false},  // throw the light at the first torch
-        {400, RIGHT, false},                   // stop at the totem
-        {425, USE, true},   {431, USE, false}, // wake it: the level-up
-        {700, RIGHT, true},                    // on when the level-up is over
-        {770, JUMP, true},  {790, JUMP, false},  // over the step
-        {940, JUMP, true},  {1000, JUMP, false}, // jump and fly up onto the ledge of the exit
-        {1300, RIGHT, false},
+        {30, RIGHT, true},                       // walk east
+        {90, USE, true},    {96, USE, false},    // throw the light at the first torch
+        {250, RIGHT, false},                     // stop at Zev
+        {270, USE, true},   {272, USE, false},   // and talk with him, a step every 2.5 s
+        {420, USE, true},   {422, USE, false},
+        {570, USE, true},   {572, USE, false},
+        {720, USE, true},   {722, USE, false},
+        {800, RIGHT, true},                      // on past May to the totem
+        {1000, RIGHT, false},
+        {1025, USE, true},  {1031, USE, false},  // the level-up
+        {1300, RIGHT, true},
+        {1370, JUMP, true}, {1390, JUMP, false}, // over the step
+        {1540, JUMP, true}, {1600, JUMP, false}, // up onto the ledge of the exit
+        {1900, RIGHT, false},
     };
 }
 
-TEST(LevelContentVillage, TheRouteLightsATorchLevelsUpOnceAndReachesTheExit)
+TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesToTheExit)
 {
     LevelTreeCopy tree;
     AssertAbort abort;
-    LevelRun run(tree.copy.Assets().parent_path(), 7);
+    LevelRun run(tree.copy.Assets().parent_path(), 11);
     ASSERT_TRUE(run.Enter("Village.scene"));
     const Entity player = run.Find("PlayerZuz");
+    const Entity zev = run.Find("Zev");
     const Entity torch = run.Find("MothTorch1");
     ASSERT_NE(player, 0u);
+    ASSERT_NE(zev, 0u);
     ASSERT_NE(torch, 0u);
+    EventProbe<Events_Gameplay::OnInitateDialogue> starts(run.Level());
+    EventProbe<Events_Gameplay::OnEndDialogue> ends(run.Level());
     EventProbe<Events_Gameplay::OnTriggerLevelUpEffect> levelUps(run.Level());
     PendingCommonScene = COMMON_LEVEL_1_VILLAGE;
 
     bool flew = false;
-    const int frames = run.PlayRoute(std::vector<RouteKey>(std::begin(VILLAGE_ROUTE), std::end(VILLAGE_ROUTE)), 1400,
-                                     [&](int frame) {
-                                         const cPlayerAttribute* attribute = run.Get<cPlayerAttribute>(player);
-                                         flew |= attribute != nullptr && attribute->currentState == FLYING;
-                                         if (frame == 300)
-                                         {
-                                             EXPECT_EQ(run.Get<cTriggerSwitch>(torch)->currentState, ON) << "torch lit";
-                                             EXPECT_FLOAT_EQ(run.Get<cStamina>(player)->currentExp, 100.0f);
-                                             EXPECT_TRUE(levelUps.records.empty());
-                                         }
-                                         if (frame == 500)
-                                         {
-                                             ASSERT_EQ(levelUps.records.size(), 1u);
-                                             EXPECT_EQ(levelUps.records[0].playerEntityID, player);
-                                             EXPECT_EQ(run.Get<cStamina>(player)->staminaLevel, 2);
-                                         }
-                                     });
-    EXPECT_LT(frames, 1300) << "the exit ends the pass";
+    const auto checks = [&](int frame) {
+        const cPlayerAttribute* attribute = run.Get<cPlayerAttribute>(player);
+        flew |= attribute != nullptr && attribute->currentState == FLYING;
+        if (frame == 300)
+        {
+            EXPECT_EQ(run.Get<cTriggerSwitch>(torch)->currentState, ON) << "torch lit";
+            EXPECT_FLOAT_EQ(run.Get<cStamina>(player)->currentExp, 100.0f);
+        }
+        if (frame == 790)
+        {
+            ASSERT_EQ(starts.records.size(), 1u) << "a conversation started";
+            EXPECT_EQ(starts.records[0].playerEntityID, player);
+            EXPECT_EQ(starts.records[0].speakerEntityID, zev);
+            EXPECT_EQ(ends.records.size(), 1u) << "and ended";
+            EXPECT_TRUE(levelUps.records.empty());
+        }
+        if (frame == 1100)
+        {
+            ASSERT_EQ(levelUps.records.size(), 1u);
+            EXPECT_EQ(levelUps.records[0].playerEntityID, player);
+            EXPECT_EQ(run.Get<cStamina>(player)->staminaLevel, 2);
+        }
+    };
+    const int frames =
+        run.PlayRoute(std::vector<RouteKey>(std::begin(VILLAGE_ROUTE), std::end(VILLAGE_ROUTE)), 2000, checks);
+    EXPECT_LT(frames, 1900) << "the exit ends the pass";
     EXPECT_TRUE(flew);
+    EXPECT_EQ(starts.records.size(), 1u);
     EXPECT_EQ(levelUps.records.size(), 1u);
     EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_2);
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());

@@ -423,8 +423,8 @@ namespace
         return !error || Fail("Cannot write " + path.string() + ": " + error.message());
     }
 
-    // Every asset description of Content/Assets, sorted, before any scene names its files.
-    bool BuildAssets(const fs::path& folder, const fs::path& out)
+    // The ".json" files of a folder, sorted, so that two builds do the same work in the same order.
+    std::vector<fs::path> DescriptionFiles(const fs::path& folder)
     {
         std::vector<fs::path> files;
         std::error_code error;
@@ -432,6 +432,13 @@ namespace
             if (entry.is_regular_file() && entry.path().extension() == ".json")
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // Every asset description of Content/Assets, sorted, before any scene names its files.
+    bool BuildAssets(const fs::path& folder, const fs::path& out)
+    {
+        const std::vector<fs::path> files = DescriptionFiles(folder);
         std::set<std::string> stateNames;
         bool ok = true;
         std::uint32_t seed = 1;
@@ -535,13 +542,8 @@ namespace
             return false;
         };
 
-        // Sorted, so that two builds do the same work in the same order.
-        std::vector<fs::path> files;
+        const std::vector<fs::path> files = DescriptionFiles(descriptions);
         std::error_code error;
-        for (const fs::directory_entry& entry : fs::directory_iterator(descriptions, error))
-            if (entry.is_regular_file() && entry.path().extension() == ".json")
-                files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
 
         // The dialogue components look their texts up as they are read.
         DialogueResourceManager dialogues;

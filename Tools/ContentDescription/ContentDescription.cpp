@@ -925,10 +925,12 @@ namespace ContentDescription
                         return wrong("an unsigned integer");
                     if (model.IsUint() && !model.IsInt() && given.integer < 0)
                         return wrong("an unsigned integer");
-                    if (model.IsUint() && (given.integer < 0 || given.integer > UINT32_MAX))
+                    // A default of 0 or more does not tell a signed field from an unsigned one: any
+                    // 32-bit value goes on to the component's reader, which knows.
+                    if ((model.IsInt() || model.IsUint()) && (given.integer < INT32_MIN || given.integer > UINT32_MAX))
                     {
-                        Report(given, path, "the value " + std::to_string(given.integer) + " is outside 0 to " +
-                                                std::to_string(UINT32_MAX));
+                        Report(given, path, "the value " + std::to_string(given.integer) + " is outside " +
+                                                std::to_string(INT32_MIN) + " to " + std::to_string(UINT32_MAX));
                         return false;
                     }
                     return true;
