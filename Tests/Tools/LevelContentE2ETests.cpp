@@ -193,15 +193,9 @@ namespace
 {
     constexpr std::uint8_t LEFT = 37, RIGHT = 39, JUMP = 32, USE = 88;
 
-    // A copy of the build's tree; the effect prefabs of other content stand in until it lands.
+    // A copy of the build's tree, which the run may change.
     struct LevelTreeCopy
     {
-        LevelTreeCopy()
-        {
-            for (const char* prefab : {"Prefab_StaminaRefillOrbVFX.prefab", "Prefab_LampPlantIdleVFX.prefab"})
-                if (!fs::exists(copy.Assets() / "Prefabs" / prefab))
-                    fs::copy_file(copy.Assets() / "Prefabs" / "Prefab_VFX.prefab", copy.Assets() / "Prefabs" / prefab);
-        }
         GameCopy copy;
     };
 }
