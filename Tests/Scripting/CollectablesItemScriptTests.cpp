@@ -18,13 +18,6 @@ using TestSupport::PlayerRig;
 
 namespace
 {
-    template <typename T>
-    T& Add(GameplayScene& scene, Entity e)
-    {
-        scene.world().AddComponent<T>(e, std::make_unique<T>());
-        return *scene.Get<T>(e);
-    }
-
     struct ItemStage
     {
         ItemStage()
@@ -35,21 +28,21 @@ namespace
             options.scripts = false;
             options.position = MathLib::Vector3D(-4.0f, 0.0f, 1.0f);
             rig = scene.AddPlayer(options);
-            Add<cPlayerInventory>(scene, rig.player);
+            scene.Add<cPlayerInventory>(rig.player);
         }
         Entity Item(CollectionMode mode, bool oneTime = false, float x = 5.0f)
         {
             const Entity e = scene.ColliderEntity("Orb", true);
             scene.Get<cTransform>(e)->SetGlobalPosition(MathLib::Vector3D(x, 2.0f, 1.0f), true);
-            cCollectibleItem& item = Add<cCollectibleItem>(scene, e);
+            cCollectibleItem& item = scene.Add<cCollectibleItem>(e);
             item.itemType = AirOrbs;
             item.oneTime = oneTime;
             item.collectionMode = mode;
-            cFadeEffect& fade = Add<cFadeEffect>(scene, e);
+            cFadeEffect& fade = scene.Add<cFadeEffect>(e);
             fade.fadeEffectType = FADE_OUT;
             fade._fadeTime = 0.2f;
-            Add<cSprite>(scene, e);
-            Add<cTriggerSwitch>(scene, e).entityID.handleID = rig.player;
+            scene.Add<cSprite>(e);
+            scene.Add<cTriggerSwitch>(e).entityID.handleID = rig.player;
             scene.AddScripts(e, {"CollectablesItemScript"});
             return e;
         }
@@ -171,8 +164,8 @@ TEST(CollectablesItemScript, WithoutAPlayerOrAPrefab)
     {
         GameplayScene scene;
         const Entity e = scene.ColliderEntity("Orb", true);
-        Add<cCollectibleItem>(scene, e);
-        Add<cTriggerSwitch>(scene, e).currentState = ON;
+        scene.Add<cCollectibleItem>(e);
+        scene.Add<cTriggerSwitch>(e).currentState = ON;
         testing::internal::CaptureStdout();
         scene.AddScripts(e, {"CollectablesItemScript"});
         scene.Frames(3);
@@ -187,12 +180,12 @@ TEST(CollectablesItemScript, WithoutAPlayerOrAPrefab)
         options.ball = false;
         options.scripts = false;
         const PlayerRig rig = scene.AddPlayer(options);
-        Add<cPlayerInventory>(scene, rig.player);
+        scene.Add<cPlayerInventory>(rig.player);
         const Entity e = scene.ColliderEntity("Flower", true);
-        Add<cCollectibleItem>(scene, e);
-        Add<cFadeEffect>(scene, e);
-        Add<cSprite>(scene, e);
-        cTriggerSwitch& sw = Add<cTriggerSwitch>(scene, e);
+        scene.Add<cCollectibleItem>(e);
+        scene.Add<cFadeEffect>(e);
+        scene.Add<cSprite>(e);
+        cTriggerSwitch& sw = scene.Add<cTriggerSwitch>(e);
         sw.entityID.handleID = rig.player;
         scene.AddScripts(e, {"CollectablesItemScript"});
         sw.currentState = ON;

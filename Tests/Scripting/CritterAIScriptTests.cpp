@@ -16,13 +16,6 @@ using TestSupport::PlayerRig;
 
 namespace
 {
-    template <typename T>
-    T& Add(GameplayScene& scene, Entity e)
-    {
-        scene.world().AddComponent<T>(e, std::make_unique<T>());
-        return *scene.Get<T>(e);
-    }
-
     struct CritterStage
     {
         explicit CritterStage(CritterAIMovementType axis = LEFT_RIGHT, CritterAIState state = MOVING_LEFT,
@@ -43,19 +36,19 @@ namespace
             rig = scene.AddPlayer(options);
             TestSupport::BodyDesc desc = TestSupport::Desc(0.0f, 5.0f, BodyType::Kinematic);
             critter = scene.Body(desc, "Critter");
-            cCritterAI& ai = Add<cCritterAI>(scene, critter);
+            cCritterAI& ai = scene.Add<cCritterAI>(critter);
             ai.movementType = axis;
             ai.currentState = state;
             ai.stateChangeCooldown = 0.0f;
             ai.walkTimeCounter = 100.0f;
             ai.speed = 4.0f;
             ai._defenseTime = 0.5f;
-            Add<cBouncyAttribute>(scene, critter);
-            Add<cAnimation>(scene, critter).SetAnimation("SS_Mob_Walk.anim");
-            Add<cSprite>(scene, critter).SetSpriteMetaData("SS_Mob_Walk.sprite");
-            Add<cAudioSource>(scene, critter);
+            scene.Add<cBouncyAttribute>(critter);
+            scene.Add<cAnimation>(critter).SetAnimation("SS_Mob_Walk.anim");
+            scene.Add<cSprite>(critter).SetSpriteMetaData("SS_Mob_Walk.sprite");
+            scene.Add<cAudioSource>(critter);
             marker = scene.ColliderEntity("AITrigger", true);
-            Add<cAITrigger>(scene, marker);
+            scene.Add<cAITrigger>(marker);
             scene.AddScripts(critter, {"CritterAIScript"});
             scene.UpdatePass();
         }
@@ -205,7 +198,7 @@ TEST(CritterAIScript, MissingComponentsLeaveItInactive)
 {
     GameplayScene scene;
     const Entity critter = scene.Body(TestSupport::Desc(0.0f, 5.0f, BodyType::Kinematic), "Critter");
-    Add<cCritterAI>(scene, critter).walkTimeCounter = 0.0f;
+    scene.Add<cCritterAI>(critter).walkTimeCounter = 0.0f;
     testing::internal::CaptureStdout();
     scene.AddScripts(critter, {"CritterAIScript"});
     const std::string atStart = testing::internal::GetCapturedStdout();
@@ -216,4 +209,16 @@ TEST(CritterAIScript, MissingComponentsLeaveItInactive)
     const std::string later = testing::internal::GetCapturedStdout();
     EXPECT_EQ(TestSupport::CountLines(later, "[CritterAIScript]"), 0) << later;
     EXPECT_EQ(scene.Get<cCritterAI>(critter)->currentState, MOVING_LEFT) << "inactive: no rest begun";
+}
+
+TEST(CritterAIScript, APlayerBodyRunningIntoItIsDefendedAgainstThroughThePhysicsStep)
+{
+    CritterStage s;
+    s.scene.Floor(-20.0f, -0.5f, 60.0f);
+    s.scene.Get<cTransform>(s.critter)->SetGlobalPosition(MathLib::Vector3D(-19.2f, 0.0f, 1.0f), true);
+    s.scene.Frames(3);
+    EXPECT_EQ(s.ai().currentState, DEFENSIVE);
+    float stun = 0.0f;
+    EXPECT_TRUE(s.scene.Get<cMechanim>(s.rig.player)->TryGetParameter("StunBool", stun));
+    EXPECT_EQ(stun, 1.0f);
 }

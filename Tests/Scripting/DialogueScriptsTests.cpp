@@ -19,16 +19,10 @@ using TestSupport::PlayerRig;
 
 namespace
 {
-    template <typename T>
-    T& Add(GameplayScene& scene, Entity e)
-    {
-        scene.world().AddComponent<T>(e, std::make_unique<T>());
-        return *scene.Get<T>(e);
-    }
-
+    // Every entity is made with its hierarchy record.
     void SetParent(GameplayScene& scene, Entity child, Entity parent)
     {
-        Add<cHeirachy>(scene, child).parent = parent;
+        scene.Get<cHeirachy>(child)->parent = parent;
     }
 
     void PlaceX(GameplayScene& scene, Entity e, float x)
@@ -59,19 +53,19 @@ namespace
             options.position = MathLib::Vector3D(3.0f, 0.0f, 1.0f);
             rig = scene.AddPlayer(options);
             speaker = scene.ColliderEntity("Zev");
-            Add<cSprite>(scene, speaker);
-            Add<cAnimation>(scene, speaker).Loop = true;
+            scene.Add<cSprite>(speaker);
+            scene.Add<cAnimation>(speaker).Loop = true;
             trigger = scene.ColliderEntity("ZevTalk", true);
             SetParent(scene, trigger, speaker);
-            Add<cDialogue>(scene, trigger).anchor = 0;
-            cTriggerSwitch& sw = Add<cTriggerSwitch>(scene, trigger);
-            Add<cSprite>(scene, trigger);
-            Add<cAnimation>(scene, trigger);
+            scene.Add<cDialogue>(trigger).anchor = 0;
+            cTriggerSwitch& sw = scene.Add<cTriggerSwitch>(trigger);
+            scene.Add<cSprite>(trigger);
+            scene.Add<cAnimation>(trigger);
             if (script == "TwoWayDialogueTriggerScript")
             {
                 playerDialogue = scene.ColliderEntity("ZuzDialogue_Zev");
                 SetParent(scene, playerDialogue, rig.player);
-                Add<cDialogue>(scene, playerDialogue);
+                scene.Add<cDialogue>(playerDialogue);
                 sw.entityID.handleID = playerDialogue;
             }
             else
@@ -84,7 +78,7 @@ namespace
                 auto graph = std::make_unique<cMechanim>();
                 graph->SetAnimationGraph("Villager.animgraph");
                 scene.world().AddComponent<cMechanim>(speaker, std::move(graph));
-                cLinearMovementAttribute& walk = Add<cLinearMovementAttribute>(scene, speaker);
+                cLinearMovementAttribute& walk = scene.Add<cLinearMovementAttribute>(speaker);
                 walk._endPosition = MathLib::Vector3D(-10.0f, 0.0f, 1.0f);
                 walk.currentDirection = MathLib::Vector3D(-1.0f, 0.0f, 0.0f);
                 walk.currentState = TRAVELLING_TO_END;
@@ -291,10 +285,10 @@ TEST(TwoWayDialogueTriggerScript, SkipsStepsWithoutAPlayerOrWhileThePlayerTalksE
         const Entity speaker = scene.ColliderEntity("May");
         const Entity trigger = scene.ColliderEntity("MayTalk", true);
         SetParent(scene, trigger, speaker);
-        Add<cDialogue>(scene, trigger);
+        scene.Add<cDialogue>(trigger);
         const Entity loose = scene.ColliderEntity("ZuzDialogue_May");
-        Add<cDialogue>(scene, loose);
-        cTriggerSwitch& sw = Add<cTriggerSwitch>(scene, trigger);
+        scene.Add<cDialogue>(loose);
+        cTriggerSwitch& sw = scene.Add<cTriggerSwitch>(trigger);
         sw.entityID.handleID = loose;
         scene.AddScripts(trigger, {"TwoWayDialogueTriggerScript"});
         scene.Frames(2);
@@ -312,21 +306,21 @@ namespace
         explicit BubbleStage(bool bubble = true)
         {
             speaker = scene.ColliderEntity("May");
-            Add<cSprite>(scene, speaker);
+            scene.Add<cSprite>(speaker);
             text = scene.ColliderEntity("MayText");
             SetParent(scene, text, speaker);
-            Add<cLabel>(scene, text);
+            scene.Add<cLabel>(text);
             if (bubble)
-                Add<cDynamicBackground>(scene, text);
+                scene.Add<cDynamicBackground>(text);
             source = scene.ColliderEntity("MayBubble", true);
-            cLabel& line = Add<cLabel>(scene, source);
+            cLabel& line = scene.Add<cLabel>(source);
             line.Text = "Lovely day";
             line.FontSize = 20;
             line.CharPerLine = 12;
-            cFadeEffect& fade = Add<cFadeEffect>(scene, source);
+            cFadeEffect& fade = scene.Add<cFadeEffect>(source);
             fade.fadeEffectType = FADE_IN;
             fade._fadeTime = 0.5f;
-            Add<cTriggerSwitch>(scene, source).entityID.handleID = text;
+            scene.Add<cTriggerSwitch>(source).entityID.handleID = text;
             testing::internal::CaptureStdout();
             scene.AddScripts(source, {"TriggerDialogueScript"});
             scene.Frames(2);
@@ -384,11 +378,11 @@ TEST(TriggerPlayerThoughtsScript, ARisingEdgeAsksForTheNextThought)
 {
     GameplayScene scene;
     const Entity thoughts = scene.ColliderEntity("ZuzThoughts");
-    Add<cDialogue>(scene, thoughts);
+    scene.Add<cDialogue>(thoughts);
     scene.AddScripts(thoughts, {"PlayerThoughtsScript"});
     const Entity spot = scene.ColliderEntity("ThoughtSpot", true);
-    cTriggerSwitch& sw = Add<cTriggerSwitch>(scene, spot);
-    Add<cTriggerPlayerThought>(scene, spot).attachedID = thoughts;
+    cTriggerSwitch& sw = scene.Add<cTriggerSwitch>(spot);
+    scene.Add<cTriggerPlayerThought>(spot).attachedID = thoughts;
     scene.AddScripts(spot, {"TriggerPlayerThoughtsScript"});
     scene.Frames(2);
     scene.UpdatePass();
@@ -405,7 +399,7 @@ TEST(ZevScript, TheGreetingStaysAbout180StepsAfterTheLastTouch)
     options.scripts = false;
     const PlayerRig rig = scene.AddPlayer(options);
     const Entity box = scene.ColliderEntity("ZevTextBox");
-    cLabel& label = Add<cLabel>(scene, box);
+    cLabel& label = scene.Add<cLabel>(box);
     label.Text = "";
     const Entity zev = scene.ColliderEntity("Zev", true);
     scene.AddScripts(zev, {"ZevScript"});
@@ -434,4 +428,28 @@ TEST(ZevScript, WithoutATextBoxOneLineAndNoText)
     scene.FixedSteps(2);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(TestSupport::CountLines(out, "[ZevScript]"), 1) << out;
+}
+
+TEST(ZevScript, GreetsAPlayerTheBodiesTouchInThePhysicsStep)
+{
+    GameplayScene scene;
+    scene.Floor(0.0f, -0.5f, 30.0f);
+    PlayerOptions options;
+    options.ball = false;
+    options.scripts = false;
+    scene.AddPlayer(options);
+    const Entity box = scene.ColliderEntity("ZevTextBox");
+    cLabel& label = scene.Add<cLabel>(box);
+    label.Text = "";
+    TestSupport::BodyDesc desc = TestSupport::Desc(0.6f, 0.0f, BodyType::Kinematic);
+    desc.trigger = true;
+    const Entity zev = scene.Body(desc, "Zev");
+    scene.AddScripts(zev, {"ZevScript"});
+    scene.Frames(3);
+    EXPECT_EQ(label.Text, "HOWDY ZUZ !");
+    scene.Get<cTransform>(zev)->SetGlobalPosition(MathLib::Vector3D(12.0f, 0.0f, 1.0f), true);
+    scene.Frames(120);
+    EXPECT_EQ(label.Text, "HOWDY ZUZ !") << "3 s after the last touch";
+    scene.Frames(90);
+    EXPECT_EQ(label.Text, "");
 }

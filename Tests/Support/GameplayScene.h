@@ -100,6 +100,13 @@ namespace TestSupport
         {
             return world().GetComponentManager().GetComponent<T>(entity);
         }
+        // A default-made component added to the entity.
+        template <typename T>
+        T& Add(Entity entity)
+        {
+            world().AddComponent<T>(entity, std::make_unique<T>());
+            return *Get<T>(entity);
+        }
 
         // Building. A body is not culled; scripts are added last, so they start with every
         // component of the entity in place.

@@ -29,4 +29,14 @@ namespace GameplayScripts
         World* world = Core::Get().GetCurrentWorld();
         return world != nullptr ? &world->GetEventHandlerMap() : nullptr;
     }
+
+    void UnsubscribeConversation(EventHandlerMap* bus, Entity entity)
+    {
+        if (bus == nullptr)
+            return;
+        const auto id = static_cast<std::int32_t>(entity);
+        bus->Unsubscribe<Events_Gameplay::OnInitateDialogue>(id);
+        bus->Unsubscribe<Events_Gameplay::OnReplyDialogue>(id);
+        bus->Unsubscribe<Events_Gameplay::OnEndDialogue>(id);
+    }
 }

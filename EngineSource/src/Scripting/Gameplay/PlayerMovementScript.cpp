@@ -81,24 +81,13 @@ void PlayerMovementScript::Start()
     _animation->SetFrameCounter(0);
     idleTimer = _attribute->currentState == FALLSTANDUP ? STAND_UP_DELAY : RandomFloat(idleTimeRange.x, idleTimeRange.y);
 
-    _bus = GameplayScripts::CurrentBus();
-    if (_bus != nullptr)
-    {
-        const auto id = static_cast<std::int32_t>(entityID);
-        _bus->Subscribe<Events_Gameplay::OnInitateDialogue>(id, this, &PlayerMovementScript::OnTalkStart);
-        _bus->Subscribe<Events_Gameplay::OnReplyDialogue>(id, this, &PlayerMovementScript::OnTalkReply);
-        _bus->Subscribe<Events_Gameplay::OnEndDialogue>(id, this, &PlayerMovementScript::OnTalkEnd);
-    }
+    _bus = GameplayScripts::SubscribeConversation(entityID, this, &PlayerMovementScript::OnTalkStart,
+                                                  &PlayerMovementScript::OnTalkReply, &PlayerMovementScript::OnTalkEnd);
 }
 
 void PlayerMovementScript::End()
 {
-    if (_bus == nullptr)
-        return;
-    const auto id = static_cast<std::int32_t>(entityID);
-    _bus->Unsubscribe<Events_Gameplay::OnInitateDialogue>(id);
-    _bus->Unsubscribe<Events_Gameplay::OnReplyDialogue>(id);
-    _bus->Unsubscribe<Events_Gameplay::OnEndDialogue>(id);
+    GameplayScripts::UnsubscribeConversation(_bus, entityID);
     _bus = nullptr;
 }
 

@@ -58,14 +58,8 @@ void NPCVillageAnimScript::Start()
         _movement = nullptr;
         return;
     }
-    _bus = GameplayScripts::CurrentBus();
-    if (_bus != nullptr)
-    {
-        const auto id = static_cast<std::int32_t>(entityID);
-        _bus->Subscribe<Events_Gameplay::OnInitateDialogue>(id, this, &NPCVillageAnimScript::OnTalkStart);
-        _bus->Subscribe<Events_Gameplay::OnReplyDialogue>(id, this, &NPCVillageAnimScript::OnTalkReply);
-        _bus->Subscribe<Events_Gameplay::OnEndDialogue>(id, this, &NPCVillageAnimScript::OnTalkEnd);
-    }
+    _bus = GameplayScripts::SubscribeConversation(entityID, this, &NPCVillageAnimScript::OnTalkStart,
+                                                  &NPCVillageAnimScript::OnTalkReply, &NPCVillageAnimScript::OnTalkEnd);
     walkTimeRange = MathLib::Vector2D(3.0f, 4.0f);
     idleVariationRange = MathLib::Vector2D(7.0f, 9.0f);
     pauseTimeRange = MathLib::Vector2D(1.0f, 2.0f);
@@ -82,12 +76,7 @@ void NPCVillageAnimScript::Start()
 
 void NPCVillageAnimScript::End()
 {
-    if (_bus == nullptr)
-        return;
-    const auto id = static_cast<std::int32_t>(entityID);
-    _bus->Unsubscribe<Events_Gameplay::OnInitateDialogue>(id);
-    _bus->Unsubscribe<Events_Gameplay::OnReplyDialogue>(id);
-    _bus->Unsubscribe<Events_Gameplay::OnEndDialogue>(id);
+    GameplayScripts::UnsubscribeConversation(_bus, entityID);
     _bus = nullptr;
 }
 
