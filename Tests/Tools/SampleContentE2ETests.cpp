@@ -1,6 +1,6 @@
 // The assembled sample content: built twice it gives the same bytes, every name it holds
 // resolves to a file of the tree, the cut-scenes and the end credits move on by themselves, and
-// the pause overlay fills its controller.
+// the pause overlay fills its controller, and the title scene plays through its menus.
 
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/Core/cAudioSource.h"
@@ -10,18 +10,25 @@
 #include "GameComponents/Graphics/cRectTransform.h"
 #include "GameComponents/Graphics/cUiControllers.h"
 #include "GameComponents/Graphics/cUiLogic.h"
+#include "GameComponents/Graphics/cSprite.h"
+#include "GameSystems/Audio/AudioEngine.h"
+#include "GameSystems/GameGUI.h"
 #include "GameSystems/GameGUIPause.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Managers/ResourceManager/ResourceFileinfoManager.h"
 #include "Managers/ResourceManager/TimelineResourceManager.h"
+#include "WinFramework/InputManager.h"
+#include "Platform/Window.h"
 #include "Scripting/SceneChainScripts.h"
 #include "Support/ContentBuild.h"
 #include "Support/ContentResolution.h"
 #include "Support/FakeClock.h"
 #include "Support/GameCopy.h"
 #include "Support/HeadlessCore.h"
+#include "Support/InputReplayDriver.h"
 #include "Support/SceneFrameDriver.h"
 #include "Support/ScriptHost.h"
+#include "Support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -236,4 +243,117 @@ TEST_F(SampleContentRun, ThePauseScreenFillsEverySlotOfItsController)
     EXPECT_FALSE(open->isPlaying);
     // The totem count is written into the progress group's label once a level director exists.
     EXPECT_NE(core.GetComponent<cLabel>(core.FindEntityByName("BookProgressGroup")), nullptr);
+}
+
+namespace
+{
+    // The title scene of the real tree played by key presses: the sound layer mixes offline, and
+    // every frame lasts 1/60 s on the input driver's clock.
+    class MainMenuScenePlay : public SampleContentRun
+    {
+    protected:
+        MainMenuScenePlay()
+        {
+            audio.Init();
+            AudioEngine::SetInstance(&audio);
+        }
+        ~MainMenuScenePlay() override
+        {
+            ecs.core.Shutdown();
+            input.reset();
+            Platform::ShutdownPlatform();
+            AudioEngine::SetInstance(nullptr);
+            audio.Shutdown();
+        }
+
+        // The key goes down in one frame and up in the next; then frames more frames.
+        void Press(std::uint8_t key, int frames = 0)
+        {
+            input->RunFrame([key](int) { InputManager::Get()->UpdateKeyboard(key, KEY_STATE_PRESSED, 0, 0); });
+            input->RunFrame([key](int) { InputManager::Get()->UpdateKeyboard(key, KEY_STATE_RELEASED, 0, 0); });
+            input->RunFrames(frames);
+        }
+        const MathLib::Vector4D& Colour(const char* name)
+        {
+            return ecs.core.GetComponent<cSprite>(ecs.core.FindEntityByName(name))->SpriteColor;
+        }
+        GameGUI& Menus() { return *GameGUI::Get(); }
+
+        OfflineSound offline;
+        AudioEngine audio;
+        std::unique_ptr<InputReplayDriver> input;
+    };
+
+    constexpr std::uint8_t KEY_SPACE = 32, KEY_LEFT = 37, KEY_RIGHT = 39, KEY_DOWN = 40;
+    // A tween of 0.3 s has ended well within this many frames.
+    constexpr int SETTLE = 40;
+}
+
+// Title, main menu, options with a volume step, credits and the quit Yes/No, each checked on
+// the flags of the menu system and on the colours the tween players gave the scene's sprites.
+// Standard output is held until the end (failures included) to show that no diagnostic came.
+TEST_F(MainMenuScenePlay, TheBuiltTitleScenePlaysFromTitleToQuit)
+{
+    ASSERT_TRUE(scenes->ChangeScene("MainMenu.scene"));
+    driver->EndScenePass();
+    driver->BeginScenePass();
+    input = std::make_unique<InputReplayDriver>(*driver);
+    testing::internal::CaptureStdout();
+    input->RunFrames(SETTLE);
+    EXPECT_TRUE(Menus()._titleScreen);
+    EXPECT_EQ(Colour("TitleScreenGameLogo").w, 1.0f);
+    EXPECT_EQ(Colour("StartGameText").w, 0.0f) << "the menu waits for the title's select";
+
+    // Into the main menu: Start Game shown and highlighted, the title faded out.
+    Press(KEY_SPACE, SETTLE);
+    EXPECT_TRUE(Menus().IsGameMenuActive());
+    EXPECT_FALSE(Menus()._titleScreen);
+    EXPECT_EQ(Colour("TitleScreenGameLogo").w, 0.0f);
+    EXPECT_NEAR(Colour("StartGameText").y, 0.78f, 1e-3f) << "highlighted";
+    EXPECT_EQ(Colour("StartGameIcon").w, 1.0f);
+    EXPECT_EQ(Colour("OptionsIcon").w, 0.0f);
+
+    // Options: the page shows, Left lowers the music volume from its full start, Back returns.
+    Press(KEY_DOWN);
+    Press(KEY_DOWN);
+    Press(KEY_SPACE, SETTLE);
+    EXPECT_TRUE(Menus().IsOptionsMenuActive());
+    EXPECT_EQ(Colour("PausedMusicSliderKnob").w, 1.0f);
+    EXPECT_EQ(Colour("PausedOptionsText").w, 1.0f);
+    const float music = audio._bgmVolume;
+    Press(KEY_LEFT, 2);
+    EXPECT_LT(audio._bgmVolume, music);
+    for (int i = 0; i < 3; ++i)
+        Press(KEY_DOWN);
+    Press(KEY_SPACE, SETTLE);
+    EXPECT_FALSE(Menus().IsOptionsMenuActive());
+    EXPECT_TRUE(Menus().IsGameMenuActive());
+    EXPECT_EQ(Colour("PausedMusicSliderKnob").w, 0.0f);
+    EXPECT_NEAR(Colour("OptionsText").y, 0.78f, 1e-3f) << "back on Options";
+
+    // Credits: page 1, then page 2 on Right.
+    Press(KEY_DOWN, SETTLE);
+    Press(KEY_SPACE, SETTLE);
+    EXPECT_TRUE(Menus().IsCreditsActive());
+    EXPECT_EQ(Colour("QOBA_Text").w, 1.0f);
+    Press(KEY_RIGHT, SETTLE);
+    EXPECT_EQ(Menus()._creditsMenu.page, 2);
+    EXPECT_EQ(Colour("QOBA_Text").w, 0.0f);
+    EXPECT_EQ(Colour("KEST_Text").w, 1.0f);
+    for (int page = 2; page <= 6; ++page)
+        Press(KEY_RIGHT, 2);
+    EXPECT_FALSE(Menus().IsCreditsActive());
+    EXPECT_TRUE(Menus().IsGameMenuActive());
+
+    // Quit Game opens the Yes/No on Yes; Yes quits.
+    input->RunFrames(SETTLE);
+    Press(KEY_DOWN, SETTLE);
+    Press(KEY_SPACE, SETTLE);
+    EXPECT_TRUE(Menus().IsQuitMenuActive());
+    EXPECT_EQ(Colour("ConfirmationText").w, 1.0f);
+    EXPECT_FALSE(scenes->IsQuitRequested());
+    Press(KEY_SPACE);
+    EXPECT_TRUE(scenes->IsQuitRequested());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("]: "), std::string::npos) << "no diagnostic: " << out;
 }
