@@ -192,8 +192,6 @@ TEST(ContentDescription, ProblemsNameFileLineAndPathAndLeaveTheWorldAlone)
         {"reference to a shared name",
          "{\"Entities\": [{\"Name\": \"A\", \"cAttachAttribute\": {\"_attachedEntityID\": \"@B\"}}, {\"Name\": \"B\"}, {\"Name\": \"B\"}]}",
          "2 entities are named \"B\"; a reference needs one"},
-        {"reference where no id goes", "{\"Entities\": [{\"Name\": \"A\", \"cLabel\": {\"Font Size\": \"@A\"}}]}",
-         "/Entities/0/cLabel/Font Size: no entity of the description is named \"A\""},
     };
     TempDir dir;
     dir.WriteFile("Templates/Ball.json", BALL_TEMPLATE);

@@ -1131,6 +1131,12 @@ namespace ContentDescription
                 for (const auto& member : root.members)
                 {
                     const std::string at = "/" + member.first;
+                    if (member.first != "Sheets" && member.first != "Sounds" && member.first != "Dialogues" &&
+                        member.first != "Graphs")
+                    {
+                        Report(member.second, at, "unknown member \"" + member.first + "\"");
+                        continue;
+                    }
                     if (member.second.kind != Node::ARRAY)
                     {
                         Report(member.second, at, "\"" + member.first + "\" is " + KindName(member.second.kind) +
@@ -1152,13 +1158,8 @@ namespace ContentDescription
                             ReadSound(entry, path, out);
                         else if (member.first == "Dialogues")
                             ReadDialogue(entry, path, out);
-                        else if (member.first == "Graphs")
-                            ReadGraph(entry, path, out);
                         else
-                        {
-                            Report(member.second, at, "unknown member \"" + member.first + "\"");
-                            break;
-                        }
+                            ReadGraph(entry, path, out);
                     }
                 }
             }
