@@ -1,8 +1,9 @@
 // The program from its start to the first presented frame of the splash scene, against a bare
 // SDL window with an OpenGL context and its first swap in the same run; and from the splash's
 // own hand-over (the frame in which its script asks for load mode 1; the copy's logo tweens are
-// shortened) to the main menu after the full asset load of the sample tree. Each iteration runs the whole program on a fresh copy of the assembled
-// content, shut-down included (the shut-down is not timed). Needs a display (Xvfb).
+// shortened) to the main menu after the full asset load of the sample tree, with the machine's
+// default asset workers and with one. Each iteration runs the whole program on a fresh copy of
+// the assembled content, shut-down included (the shut-down is not timed). Needs a display (Xvfb).
 
 #ifdef BREVITANE_GAME_ROOT
 
@@ -99,8 +100,11 @@ namespace
         }
     }
 
+    // Argument: the asset workers, 0 for the machine's default count.
     void LoadRequestToMainMenu(benchmark::State& state)
     {
+        const std::uint64_t workers = state.range(0) == 0 ? ComputeAssetWorkerCount(std::thread::hardware_concurrency())
+                                                          : static_cast<std::uint64_t>(state.range(0));
         for (auto _ : state)
         {
             Clock::time_point requested;
@@ -115,6 +119,8 @@ namespace
                     requested = Clock::now();
                 }
             };
+            if (state.range(0) != 0)
+                hooks.assetLoader = [workers] { LoadAssetsWithWorkers(workers); };
             const Clock::time_point started = Clock::now();
             hooks.onUpdate = [&](std::uint64_t) {
                 GameSceneManager& scenes = *GameSceneManager::Get();
@@ -133,12 +139,12 @@ namespace
             }
             state.SetIterationTime(seconds);
         }
-        state.counters["workers"] = static_cast<double>(ComputeAssetWorkerCount(std::thread::hardware_concurrency()));
+        state.counters["workers"] = static_cast<double>(workers);
     }
 }
 
 BENCHMARK(BareWindowFirstSwap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ProgramToFirstSplashFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LoadRequestToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LoadRequestToMainMenu)->ArgName("workers")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #endif

@@ -53,6 +53,8 @@ namespace
          "BM_LoadMixedSizes/malloc/allocs:4000/newestFirst:0", "", 0.0},
         {"timelines, 1,000 entities x 3 x 16 keys", "BM_TimelineFrame", "BM_TimelineFramePlainLoop", "per_entity", 3.0},
         {"gameplay scripts of a level frame", "BM_GameplayScriptsFrame", "BM_GameplayScenePhysicsStep", "", 1.0},
+        {"load to the main menu, default workers", "LoadRequestToMainMenu/workers:0", "LoadRequestToMainMenu/workers:1",
+         "", 0.5},
     };
 
     // The figure each benchmark is summarised by: its first per-operation counter, else time.

@@ -33,6 +33,12 @@ namespace TestSupport
         bool down;
     };
 
+    // The program's key codes of the routes' keys.
+    namespace RouteKeys
+    {
+        constexpr std::uint8_t LEFT = 37, RIGHT = 39, JUMP = 32, USE = 88;
+    }
+
     class LevelRun
     {
     public:

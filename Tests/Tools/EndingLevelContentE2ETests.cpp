@@ -3,10 +3,7 @@
 // advance of the grandmoth's conversation, and on to the exit.
 
 #include "GameComponents/Core/cDialogue.h"
-#include "GameComponents/Core/cCollider.h"
 #include "GameComponents/Core/cMechanim.h"
-#include "GameComponents/Core/cRigidBody.h"
-#include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Gameplay/cLevelComponents.h"
 #include "GameComponents/Gameplay/cPlatformComponents.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
@@ -17,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,8 @@ using namespace TestSupport;
 
 namespace
 {
+    constexpr int ROUTE_END = 2400;
+
     class AssertAbort
     {
     public:
@@ -56,26 +56,29 @@ TEST_F(EndingLevel, RunsSixHundredFramesUnderItsPauseOverlayWithoutADiagnostic)
     EXPECT_EQ(run.Get<cMechanim>(glow)->GetStateName(), "EndingGlow_Shine") << "the ending entity's state 3";
 }
 
-// The player steps onto the cut-scene trigger, the ending plays untouched, then the player steps
-// into the exit. The stages are noted as they come, and every line the conversation shows: each
-// auto-advance of the grandmoth shows one new line, so the lines come one at a time, in the
-// conversation's order, at least the shortest line time (1 s) apart.
+namespace
+{
+    // East onto the cut-scene trigger by the statue and stop there; the ending places the player
+    // before the grandmoth and plays untouched (its conversation ends near frame 1,510); then
+    // east to the exit.
+    const RouteKey ENDING_ROUTE[] = {
+        {30, RouteKeys::RIGHT, true},
+        {150, RouteKeys::RIGHT, false},
+        {1600, RouteKeys::RIGHT, true},
+        {ROUTE_END, RouteKeys::RIGHT, false},
+    };
+}
+
+// The route plays the ending untouched and then leaves by the exit. The stages are noted as they
+// come, and every line the conversation shows: each auto-advance of the grandmoth shows one new
+// line, so the lines come one at a time, in the conversation's order, at least the shortest line
+// time (1 s) apart.
 TEST_F(EndingLevel, TheCutSceneRunsItsFourStagesInOrderAndTheExitLeadsOn)
 {
     ASSERT_TRUE(run.Enter("EndingLevel.scene"));
     cEpisodeLevelDirector& director = Director();
-    const Entity player = run.Find("PlayerZuz");
     const cDialogue& grandmoth = *run.Get<cDialogue>(run.Find("Grandmoth"));
     const cDialogue& zuz = *run.Get<cDialogue>(run.Find("ZuzDialogue_Grandmoth"));
-    // As a walk would leave the player: standing at the entity, body and collider with it.
-    const auto stepOnto = [&](const char* name) {
-        cTransform& at = *run.Get<cTransform>(player);
-        at.SetGlobalPosition(run.Get<cTransform>(run.Find(name))->GetGlobalPosition(), true);
-        cRigidBody& body = *run.Get<cRigidBody>(player);
-        body.ClearForces();
-        body.SetTransform(at);
-        run.Get<cCollider>(player)->UpdateFromBody(body);
-    };
 
     std::vector<EndingCutSceneState> stages;
     struct Shown
@@ -85,16 +88,10 @@ TEST_F(EndingLevel, TheCutSceneRunsItsFourStagesInOrderAndTheExitLeadsOn)
     };
     std::vector<Shown> shown;
     std::string grandmothLine, zuzLine;
-    bool atExit = false;
-    const int frames = run.Frames(60 * 90, [&](int frame) {
-        if (frame == 30)
-            stepOnto("EndingTrigger");
-        if (director.isEndingConvoDone && !atExit)
-        {
-            atExit = true;
-            stepOnto("LevelExit");
-        }
-        if (director.isEndingCutscenePlaying && (stages.empty() || stages.back() != director.endingCutsceneState))
+    const int frames = run.PlayRoute(std::vector<RouteKey>(std::begin(ENDING_ROUTE), std::end(ENDING_ROUTE)), ROUTE_END + 60,
+                                     [&](int frame) {
+        // From the start: the crack of a statue whose clip has played gives way in the same frame.
+        if (stages.empty() || stages.back() != director.endingCutsceneState)
             stages.push_back(director.endingCutsceneState);
         for (const auto& side : {std::make_pair(&grandmoth, &grandmothLine), std::make_pair(&zuz, &zuzLine)})
             if (side.first->lineText != *side.second)
@@ -105,7 +102,7 @@ TEST_F(EndingLevel, TheCutSceneRunsItsFourStagesInOrderAndTheExitLeadsOn)
             }
     });
 
-    EXPECT_LT(frames, 60 * 90) << "the exit asks for the next scene";
+    EXPECT_LT(frames, ROUTE_END) << "the exit asks for the next scene";
     EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_4);
     const std::vector<EndingCutSceneState> inOrder = {STATUE_CRACK, ZUZ_AND_GRANDMOTH_CONVO, GRANDMOTH_EARTHBEND,
                                                       GRANDMOTH_AFTER_EARTHBEND};

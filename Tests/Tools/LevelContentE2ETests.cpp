@@ -191,7 +191,10 @@ TEST(LevelContentRun, AMinimalLevelOnTheKitRunsTenSecondsWithoutADiagnostic)
 
 namespace
 {
-    constexpr std::uint8_t LEFT = 37, RIGHT = 39, JUMP = 32, USE = 88;
+    using RouteKeys::JUMP;
+    using RouteKeys::LEFT;
+    using RouteKeys::RIGHT;
+    using RouteKeys::USE;
 
     // A copy of the build's tree, which the run may change.
     struct LevelTreeCopy

@@ -214,7 +214,7 @@ int RunGame(Platform::HINSTANCE instance, int showCommand, const GameProgramHook
     // ---- Outer scene loop ----
     while (!scenes.IsQuitRequested())
     {
-        GameLoop::BeginScenePass(scenes);
+        GameLoop::BeginScenePass(scenes, hooks.assetLoader ? &hooks.assetLoader : nullptr);
         GameLoop::RunFrameLoop(scenes, core, frame);
         GameLoop::EndScenePass(scenes);
     }

@@ -24,6 +24,9 @@ struct GameProgramHooks
     std::function<void(std::uint64_t frame)> onRendered;
     // Once per frame after the buffer swap, with the frame's number.
     std::function<void(std::uint64_t frame)> onPresented;
+    // The job load mode 1 starts in place of the asset load with the machine's worker count
+    // (benchmarks compare worker counts through the whole program); empty runs that one.
+    std::function<void()> assetLoader;
 };
 
 // Runs the whole program; the exit code. A start-up failure (window, context, OpenGL loader,
