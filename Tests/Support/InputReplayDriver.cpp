@@ -77,6 +77,12 @@ namespace TestSupport
         return frames;
     }
 
+    bool InputReplayDriver::PressKey(std::uint8_t key)
+    {
+        const bool goOn = RunFrame([key](int) { InputManager::Get()->UpdateKeyboard(key, KEY_STATE_PRESSED, 0, 0); });
+        return goOn && RunFrame([key](int) { InputManager::Get()->UpdateKeyboard(key, KEY_STATE_RELEASED, 0, 0); });
+    }
+
     int InputReplayDriver::Play(const std::string& fileName, int maxFrames,
                                 const SceneFrameDriver::FrameHook& messages)
     {

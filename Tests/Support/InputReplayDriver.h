@@ -46,6 +46,9 @@ namespace TestSupport
         // count frames, fewer when the frame loop ends; the number run. Here and in Play the
         // messages hook receives the frame's number counted from 0 at the call.
         int RunFrames(int count, const SceneFrameDriver::FrameHook& messages = {});
+        // The key goes down at the message pump of one frame and up at that of the next (so a
+        // later press of it counts again); false when the frame loop would end.
+        bool PressKey(std::uint8_t key);
         // Starts the program's player on fileName (as the playback request does) and runs
         // frames until the playback has ended, at most maxFrames. The frames run, counting the
         // one in which it ended; -1 when it did not start.

@@ -1,6 +1,7 @@
 // The levels' shared content: the graphs the player and light ball scripts drive, and a level
 // built on the level kit that loads and runs headless for ten seconds without a diagnostic.
 
+#include "Architecture/ECS/GameplayEvents.h"
 #include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Core/cMechanim.h"
 #include "GameComponents/Core/cTransform.h"
@@ -11,6 +12,7 @@
 #include "GameComponents/Gameplay/cStaminaComponents.h"
 #include "GameComponents/Graphics/cSprite.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
+#include "Managers/ResourceManager/PrefabResourceManager.h"
 #include "Scripting/SceneChainScripts.h"
 #include "Serialization/AnimationFiles.h"
 #include "Support/ContentBuild.h"
@@ -201,7 +203,7 @@ namespace
 // Every level of the tree, headless under its pause overlay for ten seconds without input.
 TEST(LevelContentRun, EachLevelRunsTenSecondsWithoutADiagnosticOrAssertion)
 {
-    for (const char* level : {"Village.scene", "CaveColumn2.scene"})
+    for (const char* level : {"Village.scene", "CaveColumn2.scene", "UndergroundL1.scene"})
     {
         SCOPED_TRACE(level);
         LevelTreeCopy tree;
@@ -288,45 +290,203 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
     PendingCommonScene = COMMON_CUTSCENE_1;
 }
 
+namespace
+{
+    // A scene the tree does not hold yet stands in as a still scene, so the chain can enter it.
+    void StandIn(const fs::path& assets, const char* scene)
+    {
+        if (!fs::exists(assets / "Scene" / scene))
+            fs::copy_file(assets / "Scene" / "WinScreen.scene", assets / "Scene" / scene);
+    }
+
+    // The cave: wait out the opening on the landing, then east over the docked lift, under the
+    // critters' ledge, past the tiles, the vent and the pit to the exit.
+    const RouteKey CAVE_ROUTE[] = {
+        {300, RIGHT, true},
+        {1300, RIGHT, false},
+    };
+
+    // The underground: jump and fly east through the four orbs, land, and walk east through
+    // the zones, the puffs and the lighting change to the exit.
+    const RouteKey UG_ROUTE[] = {
+        {10, RIGHT, true},
+        {20, JUMP, true}, {60, JUMP, false},
+        {1000, RIGHT, false},
+    };
+}
+
 // The lift climbs through both opening triggers: the critter walks off, the baby shows and runs,
-// which ends the opening; only when the lift has docked are the controls back.
-TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesAndTheControlsComeBackWithIt)
+// which ends the opening; only when the lift has docked are the controls back, and the way east
+// over it leads to the exit.
+TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRouteReachesTheExit)
 {
     LevelTreeCopy tree;
     AssertAbort abort;
-    LevelRun run(tree.copy.Assets().parent_path());
+    LevelRun run(tree.copy.Assets().parent_path(), 11);
     ASSERT_TRUE(run.Enter("CaveColumn2.scene"));
     const Entity director = run.Find("Episode_LevelDirector_Prefab");
     const Entity lift = run.Find("CaveLift");
     const Entity player = run.Find("PlayerZuz");
     const Entity critter = run.Find("CaveCritter");
     ASSERT_NE(director * lift * player * critter, 0u);
+    PendingCommonScene = COMMON_LEVEL_2_CAVE_COLUMN;
     int openingEnded = -1;
     int arrived = -1;
     bool controlsBeforeArrival = false;
     bool critterWalked = false;
-    run.Frames(420, [&](int frame) {
-        const auto* d = run.Get<cEpisodeLevelDirector>(director);
-        const auto* movement = run.Get<cLinearMovementAttribute>(lift);
-        const auto* attribute = run.Get<cPlayerAttribute>(player);
-        if (d == nullptr || movement == nullptr || attribute == nullptr)
-            return;
-        if (openingEnded < 0 && d->is_cutscene_LevelStart_played)
-            openingEnded = frame;
-        if (arrived < 0 && movement->currentState == END_POS)
-            arrived = frame;
-        if (arrived < 0 && frame > 1 && attribute->canMove)
-            controlsBeforeArrival = true;
-        if (const auto* ai = run.Get<cCritterAI>(critter); ai != nullptr && ai->currentState == MOVING_RIGHT)
-            critterWalked = true;
-    });
-    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+    struct
+    {
+        bool controls = false, babyShown = false, bandanaLoops = true;
+    } atDock;
+    const int frames =
+        run.PlayRoute(std::vector<RouteKey>(std::begin(CAVE_ROUTE), std::end(CAVE_ROUTE)), 1400, [&](int frame) {
+            const auto* d = run.Get<cEpisodeLevelDirector>(director);
+            const auto* movement = run.Get<cLinearMovementAttribute>(lift);
+            const auto* attribute = run.Get<cPlayerAttribute>(player);
+            if (d == nullptr || movement == nullptr || attribute == nullptr)
+                return;
+            if (openingEnded < 0 && d->is_cutscene_LevelStart_played)
+                openingEnded = frame;
+            if (arrived < 0 && movement->currentState == END_POS)
+                arrived = frame;
+            if (arrived < 0 && frame > 1 && attribute->canMove)
+                controlsBeforeArrival = true;
+            if (const auto* ai = run.Get<cCritterAI>(critter); ai != nullptr && ai->currentState == MOVING_RIGHT)
+                critterWalked = true;
+            if (frame == 290)
+            {
+                atDock.controls = attribute->canMove;
+                atDock.babyShown = run.Get<cSprite>(run.Find("CaveBaby"))->visible;
+                atDock.bandanaLoops = run.Get<cAnimation>(run.Find("LiftBodyBandana"))->Loop;
+            }
+        });
+    // Checked after the run: the run gathers what the frames print.
+    EXPECT_TRUE(atDock.controls) << "controls back once the lift is there";
+    EXPECT_TRUE(atDock.babyShown);
+    EXPECT_FALSE(atDock.bandanaLoops);
     ASSERT_GE(openingEnded, 0);
     ASSERT_GE(arrived, 0);
     EXPECT_LT(openingEnded, arrived);
     EXPECT_FALSE(controlsBeforeArrival);
     EXPECT_TRUE(critterWalked);
-    EXPECT_TRUE(run.Get<cPlayerAttribute>(player)->canMove);
-    EXPECT_TRUE(run.Get<cSprite>(run.Find("CaveBaby"))->visible);
-    EXPECT_FALSE(run.Get<cAnimation>(run.Find("LiftBodyBandana"))->Loop);
+    EXPECT_LT(frames, 1300) << "the exit ends the pass";
+    EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_3);
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+    PendingCommonScene = COMMON_CUTSCENE_1;
+}
+
+// All four orbs in the one flight give the reward (a stamina level, the orbs handed in); the
+// walk on reaches the exit.
+TEST(LevelContentUnderground, FourOrbsInOneFlightGiveTheRewardAndTheRouteReachesTheExit)
+{
+    LevelTreeCopy tree;
+    StandIn(tree.copy.Assets(), "EndingLevel.scene");
+    AssertAbort abort;
+    LevelRun run(tree.copy.Assets().parent_path(), 5);
+    ASSERT_TRUE(run.Enter("UndergroundL1.scene"));
+    const Entity player = run.Find("PlayerZuz");
+    ASSERT_NE(player, 0u);
+    PendingCommonScene = COMMON_LEVEL_3_UG;
+    bool landedBeforeTheReward = false;
+    int levelBefore = 0, levelAfter = 0;
+    std::uint32_t orbsHeld = 99;
+    const int frames = run.PlayRoute(std::vector<RouteKey>(std::begin(UG_ROUTE), std::end(UG_ROUTE)), 1000, [&](int frame) {
+        const cStamina* stamina = run.Get<cStamina>(player);
+        cPlayerInventory* inventory = run.Get<cPlayerInventory>(player);
+        if (stamina == nullptr || inventory == nullptr)
+            return;
+        if (frame == 20)
+            levelBefore = stamina->staminaLevel;
+        if (stamina->staminaLevel == 1 && frame > 30 && run.Get<cPlayerAttribute>(player)->currentState == WALKING)
+            landedBeforeTheReward = true;
+        if (frame == 90)
+        {
+            levelAfter = stamina->staminaLevel;
+            orbsHeld = inventory->CountItemsOfType(AirOrbs);
+        }
+    });
+    EXPECT_EQ(levelBefore, 1);
+    EXPECT_EQ(levelAfter, 2) << "the orb reward";
+    EXPECT_EQ(orbsHeld, 0u) << "the orbs are handed in";
+    EXPECT_FALSE(landedBeforeTheReward);
+    EXPECT_LT(frames, 900) << "the exit ends the pass";
+    EXPECT_EQ(PendingCommonScene, COMMON_LEVEL_4_ENDING);
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+    PendingCommonScene = COMMON_CUTSCENE_1;
+}
+
+// Load mode 2: the level loads on the job thread under "Loading Screen2", then runs.
+TEST(LevelContentUnderground, LoadsInTheBackgroundUnderTheSecondLoadingScreen)
+{
+    LevelTreeCopy tree;
+    AssertAbort abort;
+    LevelRun run(tree.copy.Assets().parent_path());
+    ASSERT_TRUE(run.Enter("Cutscene3.scene"));
+    run.scenes->ChangeSceneByIndex(COMMON_LEVEL_3_UG);
+    run.scenes->LoadOverlaySceneByIndex(COMMON_LOADING_SCREEN_2, true);
+    run.scenes->SetLoadMode(LOAD_MODE_BACKGROUND_SCENE);
+    run.NextPass();
+    int waited = 0;
+    bool overlaySeen = false;
+    while (waited < 3000 && (run.scenes->IsSceneLoadRunning() || run.Level().IsUpdateDisabled()))
+    {
+        overlaySeen |= run.scenes->IsOverlaySceneActive(COMMON_LOADING_SCREEN_2);
+        run.Frames(1);
+        ++waited;
+    }
+    ASSERT_LT(waited, 3000);
+    EXPECT_TRUE(overlaySeen);
+    EXPECT_EQ(run.scenes->GetCurrentSceneIndex(), COMMON_LEVEL_3_UG);
+    EXPECT_EQ(run.Frames(600), 600);
+    EXPECT_NE(run.Find("PlayerZuz"), 0u);
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
+}
+
+// Every effect kind the shared effect prefab is told to show finds its sheet, clip or texture in
+// the tree (a missing one leaves the prefab's own look); kind 8 keeps the orb prefab's look.
+TEST(LevelContentEffects, EachKindOfTheEffectPrefabsShowsItsOwnLook)
+{
+    struct Case
+    {
+        const char* prefab;
+        std::int32_t kind;
+        const char* texture; // what the sprite shows afterwards
+        const char* clip;    // the clip afterwards
+    };
+    const Case cases[] = {
+        {"Prefab_VFX.prefab", 1, "SS_JumpDustVFX_1.DDS", "SS_JumpDustVFX_1.anim"},
+        {"Prefab_VFX.prefab", 2, "SS_PuffSparkVFX_1.DDS", "SS_PuffSparkVFX_1.anim"},
+        {"Prefab_VFX.prefab", 3, "SS_VFX_WaterDrop_1.DDS", "SS_VFX_WaterDrop_1.anim"},
+        {"Prefab_VFX.prefab", 4, "VFX_Underground1_WaterDrop_1.DDS", "SS_PuffSparkVFX_1.anim"},
+        {"Prefab_VFX.prefab", 5, "SS_WalklingDustVFX_1.DDS", "SS_WalklingpDustVFX_1.anim"},
+        {"Prefab_VFX.prefab", 6, "SS_PulseVFX_1.DDS", "SS_PuffSparkVFX_1.anim"},
+        {"Prefab_VFX.prefab", 7, "VFX_Underground1_FloatiesWhite__3.DDS", "SS_PuffSparkVFX_1.anim"},
+        {"Prefab_StaminaRefillOrbVFX.prefab", 8, "SS_StaminaRefillOrbVFX_1.DDS", "SS_StaminaRefillOrbVFX_1.anim"},
+    };
+    LevelTreeCopy tree;
+    LevelRun run(tree.copy.Assets().parent_path());
+    ASSERT_TRUE(run.Enter("UndergroundL1.scene"));
+    PrefabResourceManager* prefabs = PrefabResourceManager::Get();
+    ASSERT_NE(prefabs, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        const Entity effect = prefabs->Instantiate(c.prefab);
+        ASSERT_NE(effect, 0u);
+        auto* init = new Events_Gameplay::OnInitVFX();
+        init->vfxType = c.kind;
+        run.ecs.core.Publish(init);
+        const cSprite* sprite = run.Get<cSprite>(effect);
+        const cAnimation* animation = run.Get<cAnimation>(effect);
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_NE(animation, nullptr);
+        // A texture asked for as ".dds" is the tree's ".DDS" file.
+        std::string shown = sprite->TextureName;
+        if (shown.size() > 4 && shown.compare(shown.size() - 4, 4, ".dds") == 0)
+            shown.replace(shown.size() - 4, 4, ".DDS");
+        EXPECT_EQ(shown, c.texture);
+        EXPECT_EQ(animation->animationDataName, c.clip);
+        EXPECT_NE(animation->clip, nullptr);
+    }
+    EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
 }

@@ -25,6 +25,7 @@
 #include "Tools/ContentBuilder/ContentGameplay.h"
 #include "Tools/ContentBuilder/ContentImages.h"
 #include "Tools/ContentDescription/ContentDescription.h"
+#include "Tools/ContentDescription/ContentNames.h"
 #include "WinFramework/FrameTimer.h"
 
 #include <algorithm>
@@ -561,8 +562,14 @@ namespace
         World& world = *core.GetWorld(0);
         for (const fs::path& file : files)
         {
+            ContentNames::ResetSharedNames();
             const ContentDescription::Result scene = ContentDescription::ReadFile(world, file, options);
-            if (!scene.ok)
+            std::vector<std::string> names;
+            if (scene.ok && scene.prefabFile.empty())
+                names = ContentNames::Check(world, scene.sceneFile, scene.entities, scene.places, file.string());
+            for (const std::string& problem : names)
+                Fail(problem);
+            if (!scene.ok || !names.empty())
                 ok = false;
             else if (!scene.prefabFile.empty())
             {
@@ -584,7 +591,7 @@ namespace
                       Fail("Cannot write the scene " + scene.sceneFile);
             if (scene.ok && !scene.timelines.empty() && !scene.prefabFile.empty())
                 ok = Fail(file.string() + ": a prefab description holds no timelines");
-            else if (scene.ok)
+            else if (scene.ok && names.empty())
                 for (const auto& timeline : scene.timelines)
                     ok &= Serializer::WriteTimelineFile(timeline.second, timeline.first) ||
                           Fail("Cannot write the timeline " + timeline.first);

@@ -317,6 +317,7 @@ namespace ContentDescription
             Reader(World& world, const Options& options) : _world(world), _options(options) {}
 
             std::vector<Entity>& Entities() { return _entities; }
+            std::vector<std::string>& Places() { return _places; }
 
             void ReadDescription(const Node& root, Result& result)
             {
@@ -608,6 +609,10 @@ namespace ContentDescription
                         return;
                     if (entry.kind != Node::OBJECT)
                         return Report(entry, at, std::string("an entity is ") + KindName(entry.kind) + ", not an object");
+                    // A template's entities take the place of their use in the description.
+                    if (depth == 0)
+                        _place = (list.items[i].file ? *list.items[i].file : std::string("description")) + ":" +
+                                 std::to_string(list.items[i].line);
                     if (entry.Member("Use") != nullptr)
                         ReadUse(entry, at, depth, parent);
                     else
@@ -773,6 +778,7 @@ namespace ContentDescription
                 if (entity == 0)
                     return Report(entry, path, "the world is full");
                 _entities.push_back(entity);
+                _places.push_back(_place);
                 if (tag != nullptr)
                     if (cEntityInfo* info = components.GetComponent<cEntityInfo>(entity))
                         info->entityTags.currentTag = tag->text;
@@ -1101,6 +1107,8 @@ namespace ContentDescription
             World& _world;
             const Options& _options;
             std::vector<Entity> _entities;
+            std::vector<std::string> _places; // "file:line" of each entity's entry
+            std::string _place;
             std::vector<std::pair<Entity, Entity>> _parents; // child, parent
             struct Deferred
             {
@@ -1593,6 +1601,7 @@ namespace ContentDescription
         if (result.ok)
         {
             result.entities = std::move(reader.Entities());
+            result.places = std::move(reader.Places());
             return result;
         }
         // The world as it was: nothing of a failed description stays.

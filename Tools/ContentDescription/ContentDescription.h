@@ -90,6 +90,7 @@ namespace ContentDescription
         std::string prefabFile;       // "Prefab"
         std::string worldName;        // "Game World"
         std::vector<Entity> entities; // in creation order
+        std::vector<std::string> places; // "file:line" of each entity's entry in the description
         std::vector<std::pair<std::string, TimelineData>> timelines; // by file name, in order
         std::vector<std::string> problems; // each already printed as a diagnostic line
     };
