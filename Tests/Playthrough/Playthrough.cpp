@@ -635,6 +635,11 @@ namespace Playthrough
                     _overlay = overlay;
                     Log(frame == 0 ? "start" : "change");
                 }
+                if (scenes.IsPaused() != _pauseRequested)
+                {
+                    _pauseRequested = scenes.IsPaused();
+                    Log(_pauseRequested ? "pause requested" : "pause request withdrawn");
+                }
                 if (scenes.IsQuitRequested())
                 {
                     if (_visit >= 0 && _started && Current().endsWithQuit &&
@@ -783,8 +788,9 @@ namespace Playthrough
                 for (const Checkpoint& checkpoint : Current().checkpoints)
                     if (static_cast<std::uint64_t>(checkpoint.frame) == _visitFrame)
                     {
-                        Screenshot(checkpoint.name);
                         CheckWorld(checkpoint);
+                        if (_failure.empty())
+                            Screenshot(checkpoint.name);
                     }
             }
 
@@ -914,6 +920,7 @@ namespace Playthrough
             bool _handedOver = false;
             bool _forwardedToMenu = false;
             bool _checkedRenderer = false;
+            bool _pauseRequested = false;
             std::vector<float> _sound;
             // Per entity checked for standing still: the checkpoint and position it was last seen at.
             std::map<std::string, std::pair<std::string, MathLib::Vector3D>> _stillAt;
