@@ -2,6 +2,8 @@
 
 #include "Architecture/ECS/Core.h"
 #include "Architecture/ECS/EventHandlerMap.h"
+#include "GameComponents/Core/cTransform.h"
+#include "GameSystems/Audio/ChannelGroupType.h"
 #include "EditorHub/EditorEvents.h"
 #include "EditorHub/InputPlayer.h"
 #include "EditorHub/InputRecorder.h"
@@ -166,6 +168,62 @@ namespace Playthrough
         }
 
         std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+        bool GroupCode(const std::string& name, std::int32_t& group)
+        {
+            static const std::map<std::string, std::int32_t> groups = {
+                {"SFX", SFX}, {"BGM", BGM}, {"NARRATION", NARRATION}, {"SFX_PAUSE", SFX_PAUSE}};
+            const auto found = groups.find(name);
+            if (found == groups.end())
+                return false;
+            group = found->second;
+            return true;
+        }
+
+        const char* GroupName(std::int32_t group)
+        {
+            switch (group)
+            {
+            case SFX: return "SFX";
+            case BGM: return "BGM";
+            case NARRATION: return "NARRATION";
+            default: return "SFX_PAUSE";
+            }
+        }
+
+        // The optional world checks of a checkpoint.
+        bool ReadChecks(const rapidjson::Value& point, Checkpoint& checkpoint, std::string& why, const std::string& where)
+        {
+            if (const auto still = point.FindMember("Still"); still != point.MemberEnd())
+            {
+                if (!still->value.IsString() || still->value.GetStringLength() == 0)
+                {
+                    why = where + ": \"Still\" of checkpoint \"" + checkpoint.name + "\" must name an entity";
+                    return false;
+                }
+                checkpoint.still = still->value.GetString();
+            }
+            if (const auto paused = point.FindMember("Paused"); paused != point.MemberEnd())
+            {
+                if (!paused->value.IsArray())
+                {
+                    why = where + ": \"Paused\" of checkpoint \"" + checkpoint.name + "\" must be a list";
+                    return false;
+                }
+                for (const rapidjson::Value& group : paused->value.GetArray())
+                {
+                    std::int32_t code = 0;
+                    if (!group.IsString() || !GroupCode(group.GetString(), code))
+                    {
+                        why = where + ": checkpoint \"" + checkpoint.name +
+                              "\" names a sound group other than SFX, BGM, NARRATION and SFX_PAUSE";
+                        return false;
+                    }
+                    checkpoint.paused.push_back(code);
+                }
+            }
+            return true;
+        }
     }
 
     bool ReadPlan(const fs::path& path, Plan& plan, std::string& why)
@@ -279,6 +337,8 @@ namespace Playthrough
                               std::to_string(visit.limit) + " frames";
                         return false;
                     }
+                    if (!ReadChecks(point, checkpoint, why, where))
+                        return false;
                     visit.checkpoints.push_back(checkpoint);
                 }
             }
@@ -575,6 +635,11 @@ namespace Playthrough
                     _overlay = overlay;
                     Log(frame == 0 ? "start" : "change");
                 }
+                if (scenes.IsPaused() != _pauseRequested)
+                {
+                    _pauseRequested = scenes.IsPaused();
+                    Log(_pauseRequested ? "pause requested" : "pause request withdrawn");
+                }
                 if (scenes.IsQuitRequested())
                 {
                     if (_visit >= 0 && _started && Current().endsWithQuit &&
@@ -722,7 +787,54 @@ namespace Playthrough
                     return;
                 for (const Checkpoint& checkpoint : Current().checkpoints)
                     if (static_cast<std::uint64_t>(checkpoint.frame) == _visitFrame)
-                        Screenshot(checkpoint.name);
+                    {
+                        CheckWorld(checkpoint);
+                        if (_failure.empty())
+                            Screenshot(checkpoint.name);
+                    }
+            }
+
+            void CheckWorld(const Checkpoint& checkpoint)
+            {
+                if (!_failure.empty())
+                    return;
+                if (!checkpoint.still.empty())
+                {
+                    WorldScope level(0);
+                    Core& core = Core::Get();
+                    const cTransform* transform = core.GetComponent<cTransform>(core.FindEntityByName(checkpoint.still));
+                    if (transform == nullptr)
+                    {
+                        Fail("checkpoint " + checkpoint.name + ": world 0 has no entity \"" + checkpoint.still +
+                             "\" with a transform");
+                        return;
+                    }
+                    const MathLib::Vector3D at = transform->GetGlobalPosition();
+                    std::ostringstream where;
+                    where << checkpoint.still << " at " << at.x << " " << at.y;
+                    Log(where.str());
+                    const auto before = _stillAt.find(checkpoint.still);
+                    if (before != _stillAt.end() && !(before->second.second == at))
+                    {
+                        Fail("checkpoint " + checkpoint.name + ": " + checkpoint.still + " moved since checkpoint " +
+                             before->second.first);
+                        return;
+                    }
+                    _stillAt[checkpoint.still] = {checkpoint.name, at};
+                }
+                AudioImplementation* sound = AudioEngine::Get() != nullptr ? AudioEngine::Get()->GetImplementation() : nullptr;
+                for (const std::int32_t group : checkpoint.paused)
+                {
+                    Platform::ChannelGroup* channels = sound != nullptr ? sound->GetChannelGroup(group) : nullptr;
+                    bool paused = false;
+                    if (channels == nullptr || channels->getPaused(&paused) != Platform::SoundResult::OK || !paused)
+                    {
+                        Fail("checkpoint " + checkpoint.name + ": the " + GroupName(group) + " group is not paused");
+                        return;
+                    }
+                }
+                if (!checkpoint.paused.empty())
+                    Log("paused sound groups checked");
             }
 
             void Screenshot(const std::string& name)
@@ -808,7 +920,10 @@ namespace Playthrough
             bool _handedOver = false;
             bool _forwardedToMenu = false;
             bool _checkedRenderer = false;
+            bool _pauseRequested = false;
             std::vector<float> _sound;
+            // Per entity checked for standing still: the checkpoint and position it was last seen at.
+            std::map<std::string, std::pair<std::string, MathLib::Vector3D>> _stillAt;
         };
     }
 

@@ -10,6 +10,11 @@
 //      {"Scene": 0, "Limit": 3600},
 //      {"Scene": 2, "Script": "SplashToMenu-MainMenu.keys", "Limit": 2400, "Ends": "quit",
 //       "Checkpoints": [...]}]}
+// "Runs" (default 2) is how often the test runs the chapter: twice checks that both runs agree,
+// once keeps a long chapter inside its timeout.
+// A checkpoint may also check world 0 at its frame: "Still": "<entity>" logs that entity's position,
+// which must equal its position at the visit's previous checkpoint naming it; "Paused": ["BGM",
+// "SFX", "NARRATION"] names sound groups that must be paused.
 // A visit starts once its scene is current, world 0 updates and no loading overlay is on top;
 // its frames count from there. It ends when the scene changes ("Ends": "change", the default)
 // or, for the last visit only, when the game requests the quit ("Ends": "quit").
@@ -31,6 +36,8 @@ namespace Playthrough
     {
         int frame = 0;
         std::string name;
+        std::string still;                // entity of world 0 that must not have moved; empty: none
+        std::vector<std::int32_t> paused; // sound groups that must be paused
     };
 
     struct Visit

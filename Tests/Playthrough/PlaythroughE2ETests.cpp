@@ -69,6 +69,19 @@ TEST(PlaythroughFailures, EachFailingPlanEndsTheRunWithAClearMessage)
          R"({"Chapter": "Loading", "Visits": [{"Scene": 1, "Limit": 600},
              {"Scene": 0, "Limit": 600, "Checkpoints": [{"Frame": 3, "Name": "Progress"}]}]})",
          nullptr, {}, "visit 1: a checkpoint in the loading screen (scene 0) is refused", {}, false},
+        // The world checks of a checkpoint come before its screenshot.
+        {"a sound group that plays",
+         R"({"Chapter": "Sound", "Visits": [{"Scene": 1, "Limit": 8,
+             "Checkpoints": [{"Frame": 4, "Name": "Splash", "Paused": ["SFX", "BGM"]}]}]})",
+         nullptr, {}, "checkpoint Splash: the SFX group is not paused", {}, true},
+        {"an entity to stand still that is not there",
+         R"({"Chapter": "Still", "Visits": [{"Scene": 1, "Limit": 8,
+             "Checkpoints": [{"Frame": 4, "Name": "Splash", "Still": "Nobody"}]}]})",
+         nullptr, {}, "checkpoint Splash: world 0 has no entity \"Nobody\" with a transform", {}, true},
+        {"a sound group of another name",
+         R"({"Chapter": "Group", "Visits": [{"Scene": 1, "Limit": 8,
+             "Checkpoints": [{"Frame": 4, "Name": "Splash", "Paused": ["MUSIC"]}]}]})",
+         nullptr, {}, "names a sound group other than SFX, BGM, NARRATION and SFX_PAUSE", {}, false},
     };
     for (const FailureCase& c : cases)
     {

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # One chapter of the recorded playthrough under an X server of its own (640 x 360; the game's
-# window takes the desktop size), played twice: both runs must pass without a diagnostic line,
-# log the same checkpoints and take byte-identical screenshots.
-#   RunChapter.sh <runner> <plan> <from> <output folder>
+# window takes the desktop size), played twice by default: each run must pass without a diagnostic
+# line, and two runs must log the same checkpoints and take byte-identical screenshots.
+#   RunChapter.sh <runner> <plan> <from> <output folder> [runs]
 set -u
 runner=$1
 plan=$2
 from=$3
 out=$4
+runs=${5:-2}
 chapter=$(basename "$plan" .json)
 
 rm -rf "$out"
@@ -27,7 +28,7 @@ fi
 export DISPLAY=":$(head -n 1 "$out/display")"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-for run in 1 2; do
+for run in $(seq 1 "$runs"); do
     "$runner" --playthrough "$plan" --from "$from" --output "$out/run$run" 2>&1 | tee "$out/run$run.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
     # Xvfb has no vertical sync to turn on, and the lockstep wants none: that line is expected.
@@ -37,6 +38,10 @@ for run in 1 2; do
     fi
 done
 
+if [ "$runs" -lt 2 ]; then
+    echo "Playthrough $chapter: one run passed"
+    exit 0
+fi
 # The program frames differ with the loading screens' length; the rest must not.
 strip() { sed -E 's/^frame [0-9]+: //' "$1"; }
 if ! diff <(strip "$out/run1/$chapter.log") <(strip "$out/run2/$chapter.log"); then

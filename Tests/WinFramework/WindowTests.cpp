@@ -67,6 +67,8 @@ TEST(FocusPauseTests, FocusChangesDriveThePauseRequestOnlyWhileEnabled)
 
     EnableWindowFocusPause();
     EXPECT_TRUE(IsFocusPauseEnabled());
+    HandleFocusPause(false); // the first showing's focus, delivered late, changes nothing
+    EXPECT_FALSE(scenes.IsPaused());
     HandleFocusPause(true); // loss sets the request
     EXPECT_TRUE(scenes.IsPaused());
     HandleFocusPause(false); // return inverts it

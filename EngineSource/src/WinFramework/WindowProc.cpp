@@ -13,6 +13,9 @@ using namespace Platform;
 namespace
 {
     bool g_focusPauseEnabled = false;
+    // The window's first showing gains the focus; its message may arrive only once the frame loop
+    // pumps, after focus pausing is enabled. A return with no loss before it is that one.
+    bool g_focusLostSinceEnabled = false;
 
     // The highest lParam of a keyboard menu request (a mouse request carries coordinates).
     constexpr LPARAM KEYBOARD_MENU_LIMIT = 65536;
@@ -43,8 +46,9 @@ bool FocusPauseSoundPaused(bool lost, int sceneIndex)
 
 void HandleFocusPause(bool lost)
 {
-    if (!g_focusPauseEnabled)
+    if (!g_focusPauseEnabled || (!lost && !g_focusLostSinceEnabled))
         return;
+    g_focusLostSinceEnabled = true;
     GameSceneManager* scenes = GameSceneManager::Get();
     if (scenes == nullptr)
         return;
@@ -63,6 +67,7 @@ void HandleFocusPause(bool lost)
 void EnableFocusPause()
 {
     g_focusPauseEnabled = true;
+    g_focusLostSinceEnabled = false;
 }
 
 void DisableFocusPause()
