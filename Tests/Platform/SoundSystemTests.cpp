@@ -227,6 +227,7 @@ TEST_F(SoundSystemTest, BadFilesCreateNoSound)
 {
     const std::string wav = (dir.Path() / "good.wav").string();
     ASSERT_TRUE(TestSupport::WriteSoundFile(wav, Ramp(4000), 1, RATE, TestSupport::SoundFileKind::WAV_PCM16));
+    EXPECT_FALSE(std::filesystem::exists(wav + ".tmp")); // written beside it, then renamed
     std::ifstream in(wav, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     struct Case

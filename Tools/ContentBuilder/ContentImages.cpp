@@ -1,5 +1,7 @@
 #include "Tools/ContentBuilder/ContentImages.h"
 
+#include "Platform/SoundFileWriter.h"
+
 #include <stb_dxt.h>
 #include <stb_image_write.h>
 
@@ -434,22 +436,10 @@ bool WriteDds(const std::filesystem::path& path, const Image& image, DdsFormat f
 
 bool WriteWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples, std::uint32_t rate)
 {
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
-    Put32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, 1); // mono
-    Put32(out, rate);
-    Put32(out, rate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    Put32(out, dataBytes);
-    for (std::int16_t sample : samples)
-        Put16(out, static_cast<std::uint16_t>(sample));
-    return WriteBytes(path, out);
+    std::vector<float> frames(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        frames[i] = static_cast<float>(samples[i]) / 32768.0f;
+    return Platform::WriteSoundFile(path.string(), frames, 1, static_cast<int>(rate), Platform::SoundFileKind::WAV_PCM16);
 }
 
 bool WritePng(const std::filesystem::path& path, const Image& image)

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace Platform
@@ -21,11 +22,18 @@ namespace Platform
         case SoundFileKind::WAV_PCM16: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
         case SoundFileKind::MP3: info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III; break;
         }
-        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        // Written beside the file and renamed over it, so a failed write leaves the old one.
+        const std::string temporary = path + ".tmp";
+        SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
         if (file == nullptr)
             return false;
         const sf_count_t frames = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
         const sf_count_t written = sf_writef_float(file, samples.data(), frames);
-        return sf_close(file) == 0 && written == frames;
+        if (sf_close(file) != 0 || written != frames || std::rename(temporary.c_str(), path.c_str()) != 0)
+        {
+            std::remove(temporary.c_str());
+            return false;
+        }
+        return true;
     }
 }
