@@ -2,8 +2,11 @@
 // and its route walks to the cut-scene, through the four stages in order with one new line per
 // advance of the grandmoth's conversation, and on to the exit.
 
+#include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Core/cDialogue.h"
 #include "GameComponents/Core/cMechanim.h"
+#include "GameComponents/Gameplay/cPlayerComponents.h"
+#include "GameComponents/Graphics/cCamera.h"
 #include "GameComponents/Gameplay/cLevelComponents.h"
 #include "GameComponents/Gameplay/cPlatformComponents.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
@@ -88,11 +91,29 @@ TEST_F(EndingLevel, TheCutSceneRunsItsFourStagesInOrderAndTheExitLeadsOn)
     };
     std::vector<Shown> shown;
     std::string grandmothLine, zuzLine;
+    const cAnimation& statue = *run.Get<cAnimation>(run.Find("Statue"));
+    const cCamera& camera = *run.Get<cCamera>(director.endingCutsceneCameraID);
+    const cPlayerAttribute& player = *run.Get<cPlayerAttribute>(director.playerEntityID);
+    bool held = false, lockedAtCrack = false;
+    int crackFrame = -1, conversationFrame = -1;
+    float stunAtCrack = 0.0f;
     const int frames = run.PlayRoute(std::vector<RouteKey>(std::begin(ENDING_ROUTE), std::end(ENDING_ROUTE)), ROUTE_END + 60,
                                      [&](int frame) {
-        // From the start: the crack of a statue whose clip has played gives way in the same frame.
         if (stages.empty() || stages.back() != director.endingCutsceneState)
+        {
             stages.push_back(director.endingCutsceneState);
+            if (director.endingCutsceneState == ZUZ_AND_GRANDMOTH_CONVO)
+                conversationFrame = frame;
+        }
+        // The statue stands still until the camera reaches it; then it cracks once.
+        if (!statue.playAnimationFlag)
+            held = true;
+        if (held && crackFrame < 0 && statue.playAnimationFlag)
+        {
+            crackFrame = frame;
+            lockedAtCrack = camera.lockFollow;
+            stunAtCrack = player.stunTimeCounter;
+        }
         for (const auto& side : {std::make_pair(&grandmoth, &grandmothLine), std::make_pair(&zuz, &zuzLine)})
             if (side.first->lineText != *side.second)
             {
@@ -107,6 +128,11 @@ TEST_F(EndingLevel, TheCutSceneRunsItsFourStagesInOrderAndTheExitLeadsOn)
     const std::vector<EndingCutSceneState> inOrder = {STATUE_CRACK, ZUZ_AND_GRANDMOTH_CONVO, GRANDMOTH_EARTHBEND,
                                                       GRANDMOTH_AFTER_EARTHBEND};
     EXPECT_EQ(stages, inOrder);
+    ASSERT_GE(crackFrame, 0) << "the statue never cracked";
+    EXPECT_TRUE(lockedAtCrack) << "the camera holds on the statue";
+    EXPECT_GT(stunAtCrack, 9.0f) << "the player stands while it cracks";
+    // Four frames of 0.15 s, then the two seconds' wait.
+    EXPECT_GE(conversationFrame - crackFrame, 36 + 120);
     EXPECT_TRUE(director.isEndingConvoDone);
     // One line at a time, in the conversation's order (the player's part opens it), none skipped.
     const std::vector<std::string> conversation = {"Grandmother!", "Little light, you found me.",
