@@ -101,6 +101,7 @@ namespace
         ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_MainMenu_Background.DDS", MenuBackground(320, 180),
                            DdsFormat::DXT1);
         ok &= WriteTexture(out, "Sprites/UI/MainMenu", "UI_MainMenu_Button.DDS", ButtonPlate(256, 64), DdsFormat::DXT1);
+        ok &= WriteTexture(out, "Sprites/UI", "UI_DialogueBubble.DDS", DialogueBubble(64), DdsFormat::DXT1);
         // The stamina display.
         ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_Ball.DDS", StaminaBall(32), DdsFormat::DXT5);
         ok &= WriteTexture(out, "Sprites/UI/Stamina", "UI_Stamina_BallBase.DDS", StaminaBallBase(40), DdsFormat::DXT5);

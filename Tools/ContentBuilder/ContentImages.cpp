@@ -241,6 +241,14 @@ Image ButtonPlate(int width, int height)
     return image;
 }
 
+Image DialogueBubble(int size)
+{
+    Image image(size, size);
+    Fill(image, {40, 30, 28});
+    Border(image, size / 16, {235, 215, 170});
+    return image;
+}
+
 Image StoryPanel(int width, int height, int index)
 {
     static const Rgb8 SKIES[] = {{20, 20, 40}, {90, 150, 210}, {40, 60, 50}, {30, 20, 60}, {200, 120, 80}};

@@ -43,6 +43,8 @@ Image RunCycleSheet(int frames, int size);
 Image TitleLogo(int width, int height);
 Image MenuBackground(int width, int height);
 Image ButtonPlate(int width, int height);
+// The speech bubbles' nine-slice panel: dark, so the white dialogue text reads on it.
+Image DialogueBubble(int size);
 Image GameIcon(int size);
 // The stamina display: a segment and its background disc, the glass frame, the experience
 // fill, the experience mask (opaque: the window is its UV rectangle) and the snail.
