@@ -299,6 +299,25 @@ namespace Playthrough
                 }
                 visit.endsWithQuit = how == "quit";
             }
+            if (const auto overlays = entry.FindMember("Overlays"); overlays != entry.MemberEnd())
+            {
+                const bool list = overlays->value.IsArray();
+                if (list)
+                    for (const rapidjson::Value& overlay : overlays->value.GetArray())
+                    {
+                        if (!overlay.IsInt() || overlay.GetInt() < 0 || overlay.GetInt() >= COMMON_SCENE_COUNT)
+                        {
+                            why = where + ": \"Overlays\" lists Common Scenes indices (0 to 14)";
+                            return false;
+                        }
+                        visit.overlays.push_back(overlay.GetInt());
+                    }
+                if (!list)
+                {
+                    why = where + ": \"Overlays\" must be a list";
+                    return false;
+                }
+            }
             if (const auto checkpoints = entry.FindMember("Checkpoints"); checkpoints != entry.MemberEnd())
             {
                 if (!checkpoints->value.IsArray())
@@ -633,6 +652,7 @@ namespace Playthrough
                 {
                     _scene = scene;
                     _overlay = overlay;
+                    _overlaysSeen[scene].insert(overlay);
                     Log(frame == 0 ? "start" : "change");
                 }
                 if (scenes.IsPaused() != _pauseRequested)
@@ -645,6 +665,8 @@ namespace Playthrough
                     if (_visit >= 0 && _started && Current().endsWithQuit &&
                         static_cast<std::size_t>(_visit) + 1 == _plan.visits.size())
                     {
+                        if (!CheckOverlays())
+                            return;
                         _done = true;
                         Log("quit");
                     }
@@ -666,6 +688,8 @@ namespace Playthrough
                              " was left for scene " + std::to_string(scene) + (_started ? " instead of quitting" : ""));
                         return;
                     }
+                    if (!CheckOverlays())
+                        return;
                     if (static_cast<std::size_t>(_visit) + 1 == _plan.visits.size())
                     {
                         _done = true;
@@ -689,6 +713,20 @@ namespace Playthrough
                     Fail("the frame limit " + std::to_string(Current().limit) + " of visit " + std::to_string(_visit) +
                          " was reached in scene " + std::to_string(scene) + " at visit frame " +
                          std::to_string(_visitFrame) + " (program frame " + std::to_string(frame) + ")");
+            }
+
+            // Called as the current visit's scene is left.
+            bool CheckOverlays()
+            {
+                const std::set<std::int32_t>& seen = _overlaysSeen[Current().scene];
+                for (const std::int32_t overlay : Current().overlays)
+                    if (seen.count(overlay) == 0)
+                    {
+                        Fail("overlay " + std::to_string(overlay) + " was never on top of scene " +
+                             std::to_string(Current().scene) + " in visit " + std::to_string(_visit));
+                        return false;
+                    }
+                return true;
             }
 
             // Before the first visit: the splash as it runs, or straight through the asset load to
@@ -924,6 +962,8 @@ namespace Playthrough
             std::vector<float> _sound;
             // Per entity checked for standing still: the checkpoint and position it was last seen at.
             std::map<std::string, std::pair<std::string, MathLib::Vector3D>> _stillAt;
+            std::map<std::int32_t, std::set<std::int32_t>> _overlaysSeen; // per scene
+
         };
     }
 

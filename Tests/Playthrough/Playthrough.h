@@ -15,6 +15,8 @@
 // A checkpoint may also check world 0 at its frame: "Still": "<entity>" logs that entity's position,
 // which must equal its position at the visit's previous checkpoint naming it; "Paused": ["BGM",
 // "SFX", "NARRATION"] names sound groups that must be paused.
+// "Overlays": [12] lists overlay scenes that must have been on top of the visit's scene (while it
+// loads or later) by the time the scene is left.
 // A visit starts once its scene is current, world 0 updates and no loading overlay is on top;
 // its frames count from there. It ends when the scene changes ("Ends": "change", the default)
 // or, for the last visit only, when the game requests the quit ("Ends": "quit").
@@ -47,6 +49,7 @@ namespace Playthrough
         std::vector<Checkpoint> checkpoints;
         int limit = 0;
         bool endsWithQuit = false;
+        std::vector<std::int32_t> overlays; // overlay scenes that must have been on top of the scene
     };
 
     struct Plan
