@@ -6,6 +6,7 @@
 
 #include "Architecture/ECS/Core.h"
 #include "GameComponents/AllComponents.h"
+#include "Managers/ResourceManager/DialogueResourceManager.h"
 #include "Managers/ResourceManager/Texture2DResourceManager.h"
 #include "Math/MathLib.h"
 #include "Renderer/CameraSystem.h"
@@ -28,6 +29,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,6 +49,7 @@ namespace
     {
         std::string name;
         std::map<int, std::pair<std::string, std::string>> components; // id -> (class, body)
+        std::size_t parent = 0; // entity number of the parent, 0 for a root
     };
 
     std::string Transform(float x, float y, float sx = 1.0f, float sy = 1.0f, float rotate = 0.0f)
@@ -59,6 +63,14 @@ namespace
 
     std::string SceneText(const std::vector<SceneEntity>& entities)
     {
+        // Entity numbers count from 1; children are linked first child, then next sibling.
+        std::vector<std::size_t> firstChild(entities.size() + 1, 0), nextSibling(entities.size() + 1, 0);
+        for (std::size_t i = entities.size(); i >= 1; --i)
+            if (const std::size_t parent = entities[i - 1].parent)
+            {
+                nextSibling[i] = firstChild[parent];
+                firstChild[parent] = i;
+            }
         std::ostringstream s;
         s << "{\"Game World\":\"Fixture\",\"Number of Entity\":" << entities.size() << ",\"Contents\":{";
         for (std::size_t i = 0; i < entities.size(); ++i)
@@ -72,7 +84,8 @@ namespace
             s << (i ? "," : "") << "\"ENTITY " << i + 1 << "\":{\"Signature\":\"" << signature
               << "\",\"class cEntityInfo\":{\"Entity ID\":" << i + 1 << ",\"Entity Name\":\"" << e.name
               << "\",\"Entity Tags\":\"Untagged\",\"isPrefab\":false,\"usingPrefab\":false,\"Prefab Name\":\"None\"}";
-            s << ",\"class cHeirachy\":{\"Left Child\":0,\"Right Sibling\":0,\"Parent\":0}";
+            s << ",\"class cHeirachy\":{\"Left Child\":" << firstChild[i + 1] << ",\"Right Sibling\":" << nextSibling[i + 1]
+              << ",\"Parent\":" << e.parent << "}";
             for (const auto& [id, component] : e.components)
                 s << ",\"class " << component.first << "\":" << component.second;
             s << "}";
@@ -247,4 +260,137 @@ TEST_F(RenderSceneGlTest, FixtureSceneMatchesProbesAndTheGoldenImage)
                                            _settings.screenHeight, written));
     if (written)
         GTEST_SKIP() << "golden image written to " << GOLDEN;
+}
+
+namespace
+{
+    std::string ChildTransform(float x, float y, float parentX, float parentY, float sx, float sy)
+    {
+        std::ostringstream s;
+        s << "{\"Position\":[" << x << "," << y << ",0],\"Scale\":[" << sx << "," << sy << ",0],\"Rotate\":0"
+          << ",\"Global Position\":[" << parentX + x << "," << parentY + y << ",0],\"Global Scale\":[" << sx << ","
+          << sy << ",0],\"Global Rotate\":0}";
+        return s.str();
+    }
+
+    class SpeechBubbleGlTest : public RenderSceneGlTest
+    {
+    protected:
+        void SetUp() override
+        {
+            RenderSceneGlTest::SetUp();
+            if (HasFatalFailure())
+                return;
+            DialogueResourceManager::SetInstance(&_dialogues);
+            const std::filesystem::path line = _dir.WriteFile("Line.dialog", "Hello there");
+            _dialogues.Load("Line.dialog", line.string().c_str());
+            AddSolidTexture("Panel.png", {30, 30, 45, 255}, 96);
+        }
+        void TearDown() override
+        {
+            DialogueResourceManager::SetInstance(nullptr);
+            RenderSceneGlTest::TearDown();
+        }
+
+        // Pixels of the panel's outer rectangle within tolerance of colour.
+        int CountInPanel(const cDynamicBackground& panel, const cTransform& t, Rgba colour, int tolerance) const
+        {
+            const MathLib::Vector3D parent = t.parentMatrix * MathLib::Vector3D(0.0f, 0.0f, 1.0f);
+            const float cx = parent.x * 256.0f + t.localPosition.x * 256.0f + panel.piecePositions[0].x;
+            const float cy = parent.y * 256.0f + t.localPosition.y * 256.0f + panel.piecePositions[0].y;
+            const float hw = panel.pieceSizes[0].x * 0.5f + panel.BorderPadding.x;
+            const float hh = panel.pieceSizes[0].y * 0.5f + panel.BorderPadding.y;
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            ToScreen(cx - hw, cy - hh, 0.0f, 0.0f, x0, y0);
+            ToScreen(cx + hw, cy + hh, 0.0f, 0.0f, x1, y1);
+            x0 = std::max(x0, 0);
+            y0 = std::max(y0, 0);
+            x1 = std::min(x1, _settings.screenWidth);
+            y1 = std::min(y1, _settings.screenHeight);
+            if (x1 <= x0 || y1 <= y0)
+                return 0;
+            std::vector<Rgba> pixels(static_cast<std::size_t>((x1 - x0) * (y1 - y0)));
+            glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            int count = 0;
+            for (const Rgba& p : pixels)
+                count += std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+                         std::abs(p.b - colour.b) <= tolerance;
+            return count;
+        }
+
+        DialogueResourceManager _dialogues;
+    };
+}
+
+// A speaker's line on a child entity (as the villagers' and the player's speech is) is drawn
+// inside its panel: a child on its parent's place, and one lifted above it.
+TEST_F(SpeechBubbleGlTest, ADialogueLineUnderAChildTransformLiesInsideItsPanel)
+{
+    struct Case
+    {
+        const char* name;
+        float parentX, parentY, x, y, scaleX, scaleY;
+    };
+    const Case cases[] = {{"On the parent", -1.2f, -0.4f, 0.0f, 0.0f, 3.0f, 2.0f},
+                          {"Lifted", 0.9f, -0.6f, 0.0f, 0.6f, 1.0f, 1.0f}};
+    std::vector<SceneEntity> scene;
+    scene.push_back({"Camera",
+                     {{COMPONENT_TRANSFORM, {"cTransform", Transform(0.0f, 0.0f)}},
+                      {COMPONENT_CAMERA, {"cCamera", "{\"Orthographic Size\":1,\"Background Color\":[0.3,0.2,0.1,1]}"}}}});
+    scene.push_back({"Global Light",
+                     {{COMPONENT_TRANSFORM, {"cTransform", Transform(0, 0)}},
+                      {COMPONENT_GLOBALLIGHT,
+                       {"cGlobalLight", "{\"Ambience Color\":[1,1,1,1],\"Ambience Intensity\":1,\"Fog Color\":[1,1,1,1],"
+                                        "\"Lights Blend Mode\":2,\"Lightmap Blend Mode\":4}"}}}});
+    for (const Case& c : cases)
+    {
+        scene.push_back({std::string(c.name) + " Speaker",
+                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(c.parentX, c.parentY)}}}});
+        // The panel counts its entity's local position twice; a lifted child takes one back out
+        // with the panel's offset, as the levels' speech does.
+        std::ostringstream bubble;
+        bubble << "{\"Texture Name\":\"Panel.png\",\"Border Padding\":[24,24],\"Manual Offset\":[" << -c.x * 256.0f
+               << "," << -c.y * 256.0f << "]}";
+        scene.push_back({c.name,
+                         {{COMPONENT_TRANSFORM,
+                           {"cTransform", ChildTransform(c.x, c.y, c.parentX, c.parentY, c.scaleX, c.scaleY)}},
+                          {COMPONENT_DIALOGUE, {"cDialogue", "{\"First Dialog\":\"Line.dialog\"}"}},
+                          {COMPONENT_LABEL, {"cLabel", "{\"Text\":\"\",\"Alignment\":1,\"Font Name\":\"Sans.ttf\","
+                                                       "\"Font Size\":32,\"Font Color\":[1,0.9,0.2,1],\"Layer\":6}"}},
+                          {COMPONENT_DYNAMICBACKGROUND, {"cDynamicBackground", bubble.str()}}},
+                         scene.size()});
+    }
+    Core& core = _ecs->core;
+    core.LoadSceneFromString(SceneText(scene));
+    for (const Case& c : cases)
+    {
+        const Entity e = core.FindEntityByName(c.name);
+        ASSERT_NE(e, 0u) << c.name;
+        core.GetComponent<cDialogue>(e)->Interact = true;
+    }
+
+    TestSupport::FakeClock clock(60, 0);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        FrameTimer::StartFrame();
+        clock.Advance(1);
+        FrameTimer::EndFrame();
+        core.Update();
+        core.Render();
+    }
+    glFinish();
+    const Rgba glyph{255, 230, 51, 255};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Entity e = core.FindEntityByName(c.name);
+        const cDynamicBackground& panel = *core.GetComponent<cDynamicBackground>(e);
+        const cTransform& t = *core.GetComponent<cTransform>(e);
+        ASSERT_TRUE(panel.Visible);
+        EXPECT_EQ(core.GetComponent<cLabel>(e)->Text, "Hello there");
+        EXPECT_GT(CountInPanel(panel, t, Rgba{30, 30, 45, 255}, 6), 400) << "the panel itself";
+        EXPECT_GT(CountInPanel(panel, t, glyph, 40), 40)
+            << "glyphs in the panel; frame: "
+            << TestSupport::SaveReadBuffer("SpeechBubbleGlTest", _settings.screenWidth, _settings.screenHeight);
+    }
 }

@@ -123,8 +123,9 @@ void DialogueSystem::Update()
 void DialogueSystem::Step(const cTransform& transform, cDialogue& d, cLabel& label, cDynamicBackground* bubble,
                           cAudioSource* sound, float dt, float pixelsPerUnit)
 {
-    const MathLib::Vector3D global = transform.GetGlobalPosition();
-    const MathLib::Vector2D at(global.x, global.y);
+    // The label is drawn through its parent's matrix (as the text system places it), so it is
+    // anchored on the local position: the global one would count the parent twice.
+    const MathLib::Vector2D at(transform.localPosition.x, transform.localPosition.y);
     if (d.positionRunning)
         StepPopUp(d, at, dt, pixelsPerUnit);
     if (d.fadeRunning)
