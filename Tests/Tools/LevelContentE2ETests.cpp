@@ -3,6 +3,8 @@
 
 #include "Architecture/ECS/GameplayEvents.h"
 #include "GameComponents/Core/cAnimation.h"
+#include "GameComponents/Core/cDialogue.h"
+#include "GameComponents/Core/cEntityInfo.h"
 #include "GameComponents/Core/cMechanim.h"
 #include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Gameplay/cLevelComponents.h"
@@ -10,9 +12,12 @@
 #include "GameComponents/Gameplay/cPlatformComponents.h"
 #include "GameComponents/Gameplay/cPlayerComponents.h"
 #include "GameComponents/Gameplay/cStaminaComponents.h"
+#include "GameComponents/Graphics/cDynamicBackground.h"
+#include "GameComponents/Graphics/cLabel.h"
 #include "GameComponents/Graphics/cSprite.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Managers/ResourceManager/PrefabResourceManager.h"
+#include "Renderer/DynamicBackgroundSystem.h"
 #include "Scripting/SceneChainScripts.h"
 #include "Serialization/AnimationFiles.h"
 #include "Support/ContentBuild.h"
@@ -216,6 +221,39 @@ TEST(LevelContentRun, EachLevelRunsTenSecondsWithoutADiagnosticOrAssertion)
         EXPECT_EQ(run.Frames(600), 600);
         EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
         EXPECT_TRUE(run.scenes->IsOverlaySceneActive(COMMON_PAUSE_SCREEN));
+    }
+}
+
+// A speech panel counts its entity's local position twice and its label once: in every level the
+// panel's offset takes the extra one back out, so each line lies in its panel, centred on it.
+TEST(LevelContentRun, EachSpeechPanelOfTheLevelsFramesItsLabel)
+{
+    for (const char* level : {"Village.scene", "CaveColumn2.scene", "UndergroundL1.scene", "EndingLevel.scene"})
+    {
+        SCOPED_TRACE(level);
+        LevelTreeCopy tree;
+        LevelRun run(tree.copy.Assets().parent_path());
+        ASSERT_TRUE(run.Enter(level));
+        const auto panels = run.Level().GetSystemManager().GetSystem<DynamicBackgroundSystem>();
+        ASSERT_NE(panels, nullptr);
+        int count = 0;
+        for (Entity e : panels->entities)
+        {
+            const cTransform* t = run.Get<cTransform>(e);
+            const cLabel* label = run.Get<cLabel>(e);
+            const cDynamicBackground* panel = run.Get<cDynamicBackground>(e);
+            ASSERT_TRUE(t != nullptr && label != nullptr && panel != nullptr);
+            const cEntityInfo* info = run.Get<cEntityInfo>(e);
+            SCOPED_TRACE(info != nullptr ? info->entityName : std::string("?"));
+            ++count;
+            EXPECT_NEAR(panel->ManualOffset.x + t->localPosition.x * 256.0f, label->TextOffset.x, 0.01f);
+            EXPECT_NEAR(panel->ManualOffset.y + t->localPosition.y * 256.0f, label->TextOffset.y, 0.01f);
+            if (const cDialogue* dialogue = run.Get<cDialogue>(e); dialogue != nullptr && dialogue->anchor == 1)
+            {
+                EXPECT_EQ(label->Alignment, CENTER);
+            }
+        }
+        EXPECT_GE(count, 1) << "the player's thoughts at least";
     }
 }
 
