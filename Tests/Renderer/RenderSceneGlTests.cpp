@@ -94,6 +94,20 @@ namespace
         return s.str();
     }
 
+    // A camera at (cameraX, 0) units on a brown background, and a white ambience whose light map
+    // leaves colours as they are.
+    std::vector<SceneEntity> CameraAndLight(float cameraX)
+    {
+        return {{"Camera",
+                 {{COMPONENT_TRANSFORM, {"cTransform", Transform(cameraX, 0.0f)}},
+                  {COMPONENT_CAMERA, {"cCamera", "{\"Orthographic Size\":1,\"Background Color\":[0.3,0.2,0.1,1]}"}}}},
+                {"Global Light",
+                 {{COMPONENT_TRANSFORM, {"cTransform", Transform(0, 0)}},
+                  {COMPONENT_GLOBALLIGHT,
+                   {"cGlobalLight", "{\"Ambience Color\":[1,1,1,1],\"Ambience Intensity\":1,\"Fog Color\":[1,1,1,1],"
+                                    "\"Lights Blend Mode\":2,\"Lightmap Blend Mode\":4}"}}}}};
+    }
+
     // Tiles of one set: rows far below the view first (passed over), a visible row, a row above.
     std::string TileInfo()
     {
@@ -124,15 +138,7 @@ namespace
         auto label = [](const std::string& text) {
             return "{\"Text\":\"" + text + "\",\"Font Name\":\"Sans.ttf\",\"Font Size\":32,\"Font Color\":[1,1,1,1]}";
         };
-        std::vector<SceneEntity> scene;
-        scene.push_back({"Camera",
-                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(1.0f, 0.0f)}},
-                          {COMPONENT_CAMERA, {"cCamera", "{\"Orthographic Size\":1,\"Background Color\":[0.3,0.2,0.1,1]}"}}}});
-        scene.push_back({"Global Light",
-                         {{COMPONENT_TRANSFORM, {"cTransform", Transform(0, 0)}},
-                          {COMPONENT_GLOBALLIGHT,
-                           {"cGlobalLight", "{\"Ambience Color\":[1,1,1,1],\"Ambience Intensity\":1,\"Fog Color\":[1,1,1,1],"
-                                            "\"Lights Blend Mode\":2,\"Lightmap Blend Mode\":4}"}}}});
+        std::vector<SceneEntity> scene = CameraAndLight(1.0f);
         scene.push_back({"Red", {{COMPONENT_TRANSFORM, {"cTransform", Transform(0.0f, 0.8f)}},
                                  {COMPONENT_SPRITE, {"cSprite", sprite("Red.png", 0)}}}});
         scene.push_back({"Parallax Green", {{COMPONENT_TRANSFORM, {"cTransform", Transform(0.5f, 0.8f)}},
@@ -333,15 +339,7 @@ TEST_F(SpeechBubbleGlTest, ADialogueLineUnderAChildTransformLiesInsideItsPanel)
     };
     const Case cases[] = {{"On the parent", -1.2f, -0.4f, 0.0f, 0.0f, 3.0f, 2.0f},
                           {"Lifted", 0.9f, -0.6f, 0.0f, 0.6f, 1.0f, 1.0f}};
-    std::vector<SceneEntity> scene;
-    scene.push_back({"Camera",
-                     {{COMPONENT_TRANSFORM, {"cTransform", Transform(0.0f, 0.0f)}},
-                      {COMPONENT_CAMERA, {"cCamera", "{\"Orthographic Size\":1,\"Background Color\":[0.3,0.2,0.1,1]}"}}}});
-    scene.push_back({"Global Light",
-                     {{COMPONENT_TRANSFORM, {"cTransform", Transform(0, 0)}},
-                      {COMPONENT_GLOBALLIGHT,
-                       {"cGlobalLight", "{\"Ambience Color\":[1,1,1,1],\"Ambience Intensity\":1,\"Fog Color\":[1,1,1,1],"
-                                        "\"Lights Blend Mode\":2,\"Lightmap Blend Mode\":4}"}}}});
+    std::vector<SceneEntity> scene = CameraAndLight(0.0f);
     for (const Case& c : cases)
     {
         scene.push_back({std::string(c.name) + " Speaker",
