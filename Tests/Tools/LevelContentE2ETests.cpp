@@ -3,6 +3,7 @@
 
 #include "Architecture/ECS/GameplayEvents.h"
 #include "GameComponents/Core/cAnimation.h"
+#include "GameComponents/Core/cCollider.h"
 #include "GameComponents/Core/cMechanim.h"
 #include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Gameplay/cLevelComponents.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -237,7 +239,7 @@ namespace
         {1300, RIGHT, true},
         {1370, JUMP, true}, {1390, JUMP, false}, // over the step
         {1540, JUMP, true}, {1600, JUMP, false}, // up onto the ledge of the exit
-        {1900, RIGHT, false},
+        {1700, RIGHT, false},
     };
 }
 
@@ -303,10 +305,13 @@ namespace
     }
 
     // The cave: wait out the opening on the landing, then east over the docked lift, under the
-    // critters' ledge, past the tiles, the vent and the pit to the exit.
+    // critters' ledge and over the bouncy pad; stop on the crumbling bridge until it gives way,
+    // ride the pit's platform up, and on past the vent and the bubble pit to the exit.
     const RouteKey CAVE_ROUTE[] = {
         {300, RIGHT, true},
-        {1300, RIGHT, false},
+        {880, RIGHT, false},  // on the bridge
+        {1160, RIGHT, true},  // off the docked platform
+        {1700, RIGHT, false},
     };
 
     // The underground: jump and fly east through the four orbs, land, and walk east through
@@ -319,8 +324,8 @@ namespace
 }
 
 // The lift climbs through both opening triggers: the critter walks off, the baby shows and runs,
-// which ends the opening; only when the lift has docked are the controls back, and the way east
-// over it leads to the exit.
+// which ends the opening; only when the lift has docked are the controls back. The way east
+// bounces off the pad, drops through the crumbling bridge and rides the pit's platform up to the exit.
 TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRouteReachesTheExit)
 {
     LevelTreeCopy tree;
@@ -341,8 +346,25 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
     {
         bool controls = false, babyShown = false, bandanaLoops = true;
     } atDock;
+    const Entity bouncy = run.Find("CaveBouncyTile");
+    const Entity crumbling = run.Find("CaveCrumblingTile");
+    const Entity platform = run.Find("CavePlatform1");
+    ASSERT_NE(bouncy * crumbling * platform, 0u);
+    struct
+    {
+        bool hit = false, stunned = false;
+        float height = 0.0f;
+    } bounce;
+    struct
+    {
+        bool shaking = false, standingOn = false, gone = false, fallingThrough = false;
+    } bridge;
+    struct
+    {
+        bool riding = false, docked = false;
+    } ride;
     const int frames =
-        run.PlayRoute(std::vector<RouteKey>(std::begin(CAVE_ROUTE), std::end(CAVE_ROUTE)), 1400, [&](int frame) {
+        run.PlayRoute(std::vector<RouteKey>(std::begin(CAVE_ROUTE), std::end(CAVE_ROUTE)), 1800, [&](int frame) {
             const auto* d = run.Get<cEpisodeLevelDirector>(director);
             const auto* movement = run.Get<cLinearMovementAttribute>(lift);
             const auto* attribute = run.Get<cPlayerAttribute>(player);
@@ -362,6 +384,30 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
                 atDock.babyShown = run.Get<cSprite>(run.Find("CaveBaby"))->visible;
                 atDock.bandanaLoops = run.Get<cAnimation>(run.Find("LiftBodyBandana"))->Loop;
             }
+            const MathLib::Vector3D at = run.Get<cTransform>(player)->GetGlobalPosition();
+            if (frame == 745)
+            {
+                bounce.hit = run.Get<cBouncyAttribute>(bouncy)->isHit;
+                bounce.stunned = !attribute->canMove && attribute->stunTimeCounter > 0.0f;
+                bounce.height = at.y;
+            }
+            if (frame == 930)
+            {
+                bridge.shaking = run.Get<cCrumblingAttribute>(crumbling)->currentState == CRUMBLING;
+                bridge.standingOn = at.x > 26.0f && at.x < 28.0f && std::abs(at.y) < 0.05f && attribute->currentState == IDLING;
+            }
+            if (frame == 975)
+            {
+                bridge.gone = run.Get<cCrumblingAttribute>(crumbling)->isNoMoreUse && run.Get<cCollider>(crumbling)->isTrigger &&
+                              !run.Get<cSprite>(crumbling)->visible;
+                bridge.fallingThrough = at.y < -1.5f;
+            }
+            const auto* lift2 = run.Get<cLinearMovementAttribute>(platform);
+            const float top = run.Get<cTransform>(platform)->GetGlobalPosition().y + 0.25f;
+            if (frame == 1080)
+                ride.riding = lift2->currentState == TRAVELLING_TO_END && std::abs(at.y - (top + 0.5f)) < 0.05f;
+            if (frame == 1155)
+                ride.docked = lift2->currentState == END_POS && std::abs(at.y) < 0.05f;
         });
     // Checked after the run: the run gathers what the frames print.
     EXPECT_TRUE(atDock.controls) << "controls back once the lift is there";
@@ -372,7 +418,16 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
     EXPECT_LT(openingEnded, arrived);
     EXPECT_FALSE(controlsBeforeArrival);
     EXPECT_TRUE(critterWalked);
-    EXPECT_LT(frames, 1300) << "the exit ends the pass";
+    EXPECT_TRUE(bounce.hit);
+    EXPECT_TRUE(bounce.stunned) << "the pad stuns the player";
+    EXPECT_GT(bounce.height, 0.5f) << "and throws him up";
+    EXPECT_TRUE(bridge.shaking);
+    EXPECT_TRUE(bridge.standingOn) << "the player waits on the shaking bridge";
+    EXPECT_TRUE(bridge.gone) << "a one-time bridge stays gone";
+    EXPECT_TRUE(bridge.fallingThrough);
+    EXPECT_TRUE(ride.riding) << "landing in the pit wakes its platform";
+    EXPECT_TRUE(ride.docked);
+    EXPECT_LT(frames, 1600) << "the exit ends the pass";
     EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_3);
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
     PendingCommonScene = COMMON_CUTSCENE_1;
