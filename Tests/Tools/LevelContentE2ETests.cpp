@@ -4,6 +4,7 @@
 #include "Architecture/ECS/GameplayEvents.h"
 #include "GameComponents/Core/cAnimation.h"
 #include "GameComponents/Core/cCollider.h"
+#include "GameComponents/Core/cDialogue.h"
 #include "GameComponents/Core/cMechanim.h"
 #include "GameComponents/Core/cTransform.h"
 #include "GameComponents/Gameplay/cLevelComponents.h"
@@ -11,6 +12,7 @@
 #include "GameComponents/Gameplay/cPlatformComponents.h"
 #include "GameComponents/Gameplay/cPlayerComponents.h"
 #include "GameComponents/Gameplay/cStaminaComponents.h"
+#include "GameComponents/Graphics/cLabel.h"
 #include "GameComponents/Graphics/cSprite.h"
 #include "Managers/GameSceneManager/GameSceneManager.h"
 #include "Managers/ResourceManager/PrefabResourceManager.h"
@@ -233,13 +235,18 @@ namespace
         {420, USE, true},   {422, USE, false},
         {570, USE, true},   {572, USE, false},
         {720, USE, true},   {722, USE, false},
-        {800, RIGHT, true},                      // on past May to the totem
-        {1000, RIGHT, false},
-        {1025, USE, true},  {1031, USE, false},  // the level-up
-        {1300, RIGHT, true},
-        {1370, JUMP, true}, {1390, JUMP, false}, // over the step
-        {1540, JUMP, true}, {1600, JUMP, false}, // up onto the ledge of the exit
-        {1700, RIGHT, false},
+        {800, RIGHT, true},                      // on to May
+        {915, RIGHT, false},
+        {930, USE, true},   {932, USE, false},   // her two lines and the close
+        {1020, USE, true},  {1022, USE, false},
+        {1110, USE, true},  {1112, USE, false},
+        {1130, RIGHT, true},                     // on past her to the totem
+        {1250, RIGHT, false},
+        {1275, USE, true},  {1281, USE, false},  // the level-up
+        {1550, RIGHT, true},
+        {1620, JUMP, true}, {1640, JUMP, false}, // over the step
+        {1790, JUMP, true}, {1850, JUMP, false}, // up onto the ledge of the exit
+        {1950, RIGHT, false},
     };
 }
 
@@ -255,6 +262,9 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
     ASSERT_NE(player, 0u);
     ASSERT_NE(zev, 0u);
     ASSERT_NE(torch, 0u);
+    const Entity may = run.Find("May");
+    const Entity mayLine = run.Find("MayDialogueTrigger");
+    ASSERT_NE(may * mayLine, 0u);
     EventProbe<Events_Gameplay::OnInitateDialogue> starts(run.Level());
     EventProbe<Events_Gameplay::OnEndDialogue> ends(run.Level());
     EventProbe<Events_Gameplay::OnTriggerLevelUpEffect> levelUps(run.Level());
@@ -277,7 +287,24 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
             EXPECT_EQ(ends.records.size(), 1u) << "and ended";
             EXPECT_TRUE(levelUps.records.empty());
         }
-        if (frame == 1100)
+        // May's one-way lines: the first shows while the player stands by her, and after the
+        // close nothing of hers is left on screen once he has walked on.
+        if (frame == 1000)
+        {
+            ASSERT_EQ(starts.records.size(), 2u) << "May's conversation started";
+            EXPECT_EQ(starts.records[1].speakerEntityID, may);
+            EXPECT_TRUE(run.Get<cDialogue>(mayLine)->shown);
+            EXPECT_NE(run.Get<cLabel>(mayLine)->Text, "");
+            EXPECT_EQ(run.Get<cPlayerAttribute>(player)->currentState, TALKING);
+        }
+        if (frame == 1240)
+        {
+            EXPECT_EQ(ends.records.size(), 2u) << "and ended";
+            EXPECT_FALSE(run.Get<cTriggerSwitch>(mayLine)->isContactedByTriggerEntity) << "the player has left";
+            EXPECT_FALSE(run.Get<cDialogue>(mayLine)->shown);
+            EXPECT_EQ(run.Get<cLabel>(mayLine)->Text, "");
+        }
+        if (frame == 1350)
         {
             ASSERT_EQ(levelUps.records.size(), 1u);
             EXPECT_EQ(levelUps.records[0].playerEntityID, player);
@@ -285,10 +312,10 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
         }
     };
     const int frames =
-        run.PlayRoute(std::vector<RouteKey>(std::begin(VILLAGE_ROUTE), std::end(VILLAGE_ROUTE)), 2000, checks);
+        run.PlayRoute(std::vector<RouteKey>(std::begin(VILLAGE_ROUTE), std::end(VILLAGE_ROUTE)), 2300, checks);
     EXPECT_LT(frames, 1900) << "the exit ends the pass";
     EXPECT_TRUE(flew);
-    EXPECT_EQ(starts.records.size(), 1u);
+    EXPECT_EQ(starts.records.size(), 2u);
     EXPECT_EQ(levelUps.records.size(), 1u);
     EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_2);
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
