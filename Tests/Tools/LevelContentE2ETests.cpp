@@ -332,12 +332,11 @@ namespace
     }
 
     // The cave: wait out the opening on the landing, then east over the docked lift, under the
-    // critters' ledge and over the bouncy pad; stop on the crumbling bridge until it gives way,
-    // ride the pit's platform up, and on past the vent and the bubble pit to the exit.
+    // critters' ledge and over the bouncy pad, against the step beyond the crumbling bridge until
+    // the bridge gives way, up on the pit's platform and over the step, past the vent and the
+    // bubble pit to the exit. The walls stop the player, so the route holds one key.
     const RouteKey CAVE_ROUTE[] = {
         {300, RIGHT, true},
-        {880, RIGHT, false},  // on the bridge
-        {1160, RIGHT, true},  // off the docked platform
         {1700, RIGHT, false},
     };
 
@@ -421,7 +420,7 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
             if (frame == 930)
             {
                 bridge.shaking = run.Get<cCrumblingAttribute>(crumbling)->currentState == CRUMBLING;
-                bridge.standingOn = at.x > 26.0f && at.x < 28.0f && std::abs(at.y) < 0.05f && attribute->currentState == IDLING;
+                bridge.standingOn = at.x > 26.0f && at.x < 28.0f && std::abs(at.y) < 0.05f;
             }
             if (frame == 975)
             {
@@ -433,8 +432,8 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
             const float top = run.Get<cTransform>(platform)->GetGlobalPosition().y + 0.25f;
             if (frame == 1080)
                 ride.riding = lift2->currentState == TRAVELLING_TO_END && std::abs(at.y - (top + 0.5f)) < 0.05f;
-            if (frame == 1155)
-                ride.docked = lift2->currentState == END_POS && std::abs(at.y) < 0.05f;
+            if (frame == 1150)
+                ride.docked = lift2->currentState == END_POS && std::abs(at.y - (top + 0.5f)) < 0.05f;
         });
     // Checked after the run: the run gathers what the frames print.
     EXPECT_TRUE(atDock.controls) << "controls back once the lift is there";
@@ -454,14 +453,14 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
     EXPECT_TRUE(bridge.fallingThrough);
     EXPECT_TRUE(ride.riding) << "landing in the pit wakes its platform";
     EXPECT_TRUE(ride.docked);
-    EXPECT_LT(frames, 1600) << "the exit ends the pass";
+    EXPECT_LT(frames, 1500) << "the exit ends the pass";
     EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_3);
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
     PendingCommonScene = COMMON_CUTSCENE_1;
 }
 
 // All four orbs in the one flight give the reward (a stamina level, the orbs handed in); the
-// walk on reaches the exit.
+// walk on passes the zones, each doing its part, and reaches the exit.
 TEST(LevelContentUnderground, FourOrbsInOneFlightGiveTheRewardAndTheRouteReachesTheExit)
 {
     LevelTreeCopy tree;
@@ -475,25 +474,55 @@ TEST(LevelContentUnderground, FourOrbsInOneFlightGiveTheRewardAndTheRouteReaches
     bool landedBeforeTheReward = false;
     int levelBefore = 0, levelAfter = 0;
     std::uint32_t orbsHeld = 99;
+    struct
+    {
+        float staminaIn = 0.0f, frozenAt = 0.0f;
+        bool noRegen = false, noJump = false, frozen = false, conditionHolds = false;
+    } zones;
     const int frames = run.PlayRoute(std::vector<RouteKey>(std::begin(UG_ROUTE), std::end(UG_ROUTE)), 1000, [&](int frame) {
         const cStamina* stamina = run.Get<cStamina>(player);
         cPlayerInventory* inventory = run.Get<cPlayerInventory>(player);
         if (stamina == nullptr || inventory == nullptr)
             return;
+        const cPlayerAttribute* attribute = run.Get<cPlayerAttribute>(player);
+        const float x = run.Get<cTransform>(player)->GetGlobalPosition().x;
         if (frame == 20)
             levelBefore = stamina->staminaLevel;
-        if (stamina->staminaLevel == 1 && frame > 30 && run.Get<cPlayerAttribute>(player)->currentState == WALKING)
+        if (stamina->staminaLevel == 1 && frame > 30 && attribute->currentState == WALKING)
             landedBeforeTheReward = true;
         if (frame == 90)
         {
             levelAfter = stamina->staminaLevel;
             orbsHeld = inventory->CountItemsOfType(AirOrbs);
         }
+        // The zones one by one, each checked while the walk is inside it.
+        if (frame == 255)
+            zones.staminaIn = stamina->currentStamina;
+        if (frame == 295)
+        {
+            zones.noRegen = !stamina->isRegenOn && stamina->currentStamina < stamina->maxStamina &&
+                            stamina->currentStamina == zones.staminaIn;
+        }
+        if (frame == 330)
+            zones.noJump = !attribute->canJump;
+        if (frame == 385)
+            zones.frozenAt = x;
+        if (frame == 420)
+            zones.frozen = !attribute->canMove && attribute->stunTimeCounter > 0.0f && x == zones.frozenAt;
+        if (frame == 540)
+        {
+            const cTriggerSwitch* condition = run.Get<cTriggerSwitch>(run.Find("UGStaminaCondition"));
+            zones.conditionHolds = x > 30.5f && x < 31.5f && !condition->isActive && condition->currentState == OFF;
+        }
     });
     EXPECT_EQ(levelBefore, 1);
     EXPECT_EQ(levelAfter, 2) << "the orb reward";
     EXPECT_EQ(orbsHeld, 0u) << "the orbs are handed in";
     EXPECT_FALSE(landedBeforeTheReward);
+    EXPECT_TRUE(zones.noRegen) << "the stamina stops refilling in the no-regen zone";
+    EXPECT_TRUE(zones.noJump);
+    EXPECT_TRUE(zones.frozen) << "the freeze zone holds the player for a second";
+    EXPECT_TRUE(zones.conditionHolds) << "a level-2 player does not pass the stamina condition";
     EXPECT_LT(frames, 900) << "the exit ends the pass";
     EXPECT_EQ(PendingCommonScene, COMMON_LEVEL_4_ENDING);
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
