@@ -428,12 +428,12 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
                               !run.Get<cSprite>(crumbling)->visible;
                 bridge.fallingThrough = at.y < -1.5f;
             }
-            const auto* lift2 = run.Get<cLinearMovementAttribute>(platform);
+            const auto* rise = run.Get<cLinearMovementAttribute>(platform);
             const float top = run.Get<cTransform>(platform)->GetGlobalPosition().y + 0.25f;
             if (frame == 1080)
-                ride.riding = lift2->currentState == TRAVELLING_TO_END && std::abs(at.y - (top + 0.5f)) < 0.05f;
+                ride.riding = rise->currentState == TRAVELLING_TO_END && std::abs(at.y - (top + 0.5f)) < 0.05f;
             if (frame == 1150)
-                ride.docked = lift2->currentState == END_POS && std::abs(at.y - (top + 0.5f)) < 0.05f;
+                ride.docked = rise->currentState == END_POS && std::abs(at.y - (top + 0.5f)) < 0.05f;
         });
     // Checked after the run: the run gathers what the frames print.
     EXPECT_TRUE(atDock.controls) << "controls back once the lift is there";
