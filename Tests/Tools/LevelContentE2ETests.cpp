@@ -238,15 +238,15 @@ namespace
         {800, RIGHT, true},                      // on to May
         {915, RIGHT, false},
         {930, USE, true},   {932, USE, false},   // her two lines and the close
-        {1020, USE, true},  {1022, USE, false},
-        {1110, USE, true},  {1112, USE, false},
-        {1130, RIGHT, true},                     // on past her to the totem
-        {1250, RIGHT, false},
-        {1275, USE, true},  {1281, USE, false},  // the level-up
-        {1550, RIGHT, true},
-        {1620, JUMP, true}, {1640, JUMP, false}, // over the step
-        {1790, JUMP, true}, {1850, JUMP, false}, // up onto the ledge of the exit
-        {1950, RIGHT, false},
+        {980, USE, true},   {982, USE, false},
+        {1030, USE, true},  {1032, USE, false},
+        {1045, RIGHT, true},                     // on past her to the totem
+        {1177, RIGHT, false},
+        {1190, USE, true},  {1196, USE, false},  // the level-up
+        {1465, RIGHT, true},
+        {1535, JUMP, true}, {1555, JUMP, false}, // over the step
+        {1705, JUMP, true}, {1765, JUMP, false}, // up onto the ledge of the exit
+        {1865, RIGHT, false},
     };
 }
 
@@ -289,7 +289,7 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
         }
         // May's one-way lines: the first shows while the player stands by her, and after the
         // close nothing of hers is left on screen once he has walked on.
-        if (frame == 1000)
+        if (frame == 960)
         {
             ASSERT_EQ(starts.records.size(), 2u) << "May's conversation started";
             EXPECT_EQ(starts.records[1].speakerEntityID, may);
@@ -297,14 +297,14 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
             EXPECT_NE(run.Get<cLabel>(mayLine)->Text, "");
             EXPECT_EQ(run.Get<cPlayerAttribute>(player)->currentState, TALKING);
         }
-        if (frame == 1240)
+        if (frame == 1170)
         {
             EXPECT_EQ(ends.records.size(), 2u) << "and ended";
             EXPECT_FALSE(run.Get<cTriggerSwitch>(mayLine)->isContactedByTriggerEntity) << "the player has left";
             EXPECT_FALSE(run.Get<cDialogue>(mayLine)->shown);
             EXPECT_EQ(run.Get<cLabel>(mayLine)->Text, "");
         }
-        if (frame == 1350)
+        if (frame == 1265)
         {
             ASSERT_EQ(levelUps.records.size(), 1u);
             EXPECT_EQ(levelUps.records[0].playerEntityID, player);
