@@ -3,6 +3,7 @@
 
 #include "Architecture/ECS/GameplayEvents.h"
 #include "GameComponents/Core/cAnimation.h"
+#include "GameComponents/Core/cCollider.h"
 #include "GameComponents/Core/cDialogue.h"
 #include "GameComponents/Core/cEntityInfo.h"
 #include "GameComponents/Core/cMechanim.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -269,13 +271,18 @@ namespace
         {420, USE, true},   {422, USE, false},
         {570, USE, true},   {572, USE, false},
         {720, USE, true},   {722, USE, false},
-        {800, RIGHT, true},                      // on past May to the totem
-        {1000, RIGHT, false},
-        {1025, USE, true},  {1031, USE, false},  // the level-up
-        {1300, RIGHT, true},
-        {1370, JUMP, true}, {1390, JUMP, false}, // over the step
-        {1540, JUMP, true}, {1600, JUMP, false}, // up onto the ledge of the exit
-        {1900, RIGHT, false},
+        {800, RIGHT, true},                      // on to May
+        {915, RIGHT, false},
+        {930, USE, true},   {932, USE, false},   // her two lines and the close
+        {980, USE, true},   {982, USE, false},
+        {1030, USE, true},  {1032, USE, false},
+        {1045, RIGHT, true},                     // on past her to the totem
+        {1177, RIGHT, false},
+        {1190, USE, true},  {1196, USE, false},  // the level-up
+        {1465, RIGHT, true},
+        {1535, JUMP, true}, {1555, JUMP, false}, // over the step
+        {1705, JUMP, true}, {1765, JUMP, false}, // up onto the ledge of the exit
+        {1865, RIGHT, false},
     };
 }
 
@@ -291,6 +298,9 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
     ASSERT_NE(player, 0u);
     ASSERT_NE(zev, 0u);
     ASSERT_NE(torch, 0u);
+    const Entity may = run.Find("May");
+    const Entity mayLine = run.Find("MayDialogueTrigger");
+    ASSERT_NE(may * mayLine, 0u);
     EventProbe<Events_Gameplay::OnInitateDialogue> starts(run.Level());
     EventProbe<Events_Gameplay::OnEndDialogue> ends(run.Level());
     EventProbe<Events_Gameplay::OnTriggerLevelUpEffect> levelUps(run.Level());
@@ -313,7 +323,24 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
             EXPECT_EQ(ends.records.size(), 1u) << "and ended";
             EXPECT_TRUE(levelUps.records.empty());
         }
-        if (frame == 1100)
+        // May's one-way lines: the first shows while the player stands by her, and after the
+        // close nothing of hers is left on screen once he has walked on.
+        if (frame == 960)
+        {
+            ASSERT_EQ(starts.records.size(), 2u) << "May's conversation started";
+            EXPECT_EQ(starts.records[1].speakerEntityID, may);
+            EXPECT_TRUE(run.Get<cDialogue>(mayLine)->shown);
+            EXPECT_NE(run.Get<cLabel>(mayLine)->Text, "");
+            EXPECT_EQ(run.Get<cPlayerAttribute>(player)->currentState, TALKING);
+        }
+        if (frame == 1170)
+        {
+            EXPECT_EQ(ends.records.size(), 2u) << "and ended";
+            EXPECT_FALSE(run.Get<cTriggerSwitch>(mayLine)->isContactedByTriggerEntity) << "the player has left";
+            EXPECT_FALSE(run.Get<cDialogue>(mayLine)->shown);
+            EXPECT_EQ(run.Get<cLabel>(mayLine)->Text, "");
+        }
+        if (frame == 1265)
         {
             ASSERT_EQ(levelUps.records.size(), 1u);
             EXPECT_EQ(levelUps.records[0].playerEntityID, player);
@@ -321,10 +348,10 @@ TEST(LevelContentVillage, TheRouteLightsATorchTalksWithZevLevelsUpOnceAndFliesTo
         }
     };
     const int frames =
-        run.PlayRoute(std::vector<RouteKey>(std::begin(VILLAGE_ROUTE), std::end(VILLAGE_ROUTE)), 2000, checks);
+        run.PlayRoute(std::vector<RouteKey>(std::begin(VILLAGE_ROUTE), std::end(VILLAGE_ROUTE)), 2300, checks);
     EXPECT_LT(frames, 1900) << "the exit ends the pass";
     EXPECT_TRUE(flew);
-    EXPECT_EQ(starts.records.size(), 1u);
+    EXPECT_EQ(starts.records.size(), 2u);
     EXPECT_EQ(levelUps.records.size(), 1u);
     EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_2);
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
@@ -341,10 +368,12 @@ namespace
     }
 
     // The cave: wait out the opening on the landing, then east over the docked lift, under the
-    // critters' ledge, past the tiles, the vent and the pit to the exit.
+    // critters' ledge and over the bouncy pad, against the step beyond the crumbling bridge until
+    // the bridge gives way, up on the pit's platform and over the step, past the vent and the
+    // bubble pit to the exit. The walls stop the player, so the route holds one key.
     const RouteKey CAVE_ROUTE[] = {
         {300, RIGHT, true},
-        {1300, RIGHT, false},
+        {1700, RIGHT, false},
     };
 
     // The underground: jump and fly east through the four orbs, land, and walk east through
@@ -357,8 +386,8 @@ namespace
 }
 
 // The lift climbs through both opening triggers: the critter walks off, the baby shows and runs,
-// which ends the opening; only when the lift has docked are the controls back, and the way east
-// over it leads to the exit.
+// which ends the opening; only when the lift has docked are the controls back. The way east
+// bounces off the pad, drops through the crumbling bridge and rides the pit's platform up to the exit.
 TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRouteReachesTheExit)
 {
     LevelTreeCopy tree;
@@ -379,8 +408,25 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
     {
         bool controls = false, babyShown = false, bandanaLoops = true;
     } atDock;
+    const Entity bouncy = run.Find("CaveBouncyTile");
+    const Entity crumbling = run.Find("CaveCrumblingTile");
+    const Entity platform = run.Find("CavePlatform1");
+    ASSERT_NE(bouncy * crumbling * platform, 0u);
+    struct
+    {
+        bool hit = false, stunned = false;
+        float height = 0.0f;
+    } bounce;
+    struct
+    {
+        bool shaking = false, standingOn = false, gone = false, fallingThrough = false;
+    } bridge;
+    struct
+    {
+        bool riding = false, docked = false;
+    } ride;
     const int frames =
-        run.PlayRoute(std::vector<RouteKey>(std::begin(CAVE_ROUTE), std::end(CAVE_ROUTE)), 1400, [&](int frame) {
+        run.PlayRoute(std::vector<RouteKey>(std::begin(CAVE_ROUTE), std::end(CAVE_ROUTE)), 1800, [&](int frame) {
             const auto* d = run.Get<cEpisodeLevelDirector>(director);
             const auto* movement = run.Get<cLinearMovementAttribute>(lift);
             const auto* attribute = run.Get<cPlayerAttribute>(player);
@@ -400,6 +446,30 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
                 atDock.babyShown = run.Get<cSprite>(run.Find("CaveBaby"))->visible;
                 atDock.bandanaLoops = run.Get<cAnimation>(run.Find("LiftBodyBandana"))->Loop;
             }
+            const MathLib::Vector3D at = run.Get<cTransform>(player)->GetGlobalPosition();
+            if (frame == 745)
+            {
+                bounce.hit = run.Get<cBouncyAttribute>(bouncy)->isHit;
+                bounce.stunned = !attribute->canMove && attribute->stunTimeCounter > 0.0f;
+                bounce.height = at.y;
+            }
+            if (frame == 930)
+            {
+                bridge.shaking = run.Get<cCrumblingAttribute>(crumbling)->currentState == CRUMBLING;
+                bridge.standingOn = at.x > 26.0f && at.x < 28.0f && std::abs(at.y) < 0.05f;
+            }
+            if (frame == 975)
+            {
+                bridge.gone = run.Get<cCrumblingAttribute>(crumbling)->isNoMoreUse && run.Get<cCollider>(crumbling)->isTrigger &&
+                              !run.Get<cSprite>(crumbling)->visible;
+                bridge.fallingThrough = at.y < -1.5f;
+            }
+            const auto* rise = run.Get<cLinearMovementAttribute>(platform);
+            const float top = run.Get<cTransform>(platform)->GetGlobalPosition().y + 0.25f;
+            if (frame == 1080)
+                ride.riding = rise->currentState == TRAVELLING_TO_END && std::abs(at.y - (top + 0.5f)) < 0.05f;
+            if (frame == 1150)
+                ride.docked = rise->currentState == END_POS && std::abs(at.y - (top + 0.5f)) < 0.05f;
         });
     // Checked after the run: the run gathers what the frames print.
     EXPECT_TRUE(atDock.controls) << "controls back once the lift is there";
@@ -410,14 +480,23 @@ TEST(LevelContentCave, TheOpeningEndsBeforeTheLiftArrivesWithTheControlsAndTheRo
     EXPECT_LT(openingEnded, arrived);
     EXPECT_FALSE(controlsBeforeArrival);
     EXPECT_TRUE(critterWalked);
-    EXPECT_LT(frames, 1300) << "the exit ends the pass";
+    EXPECT_TRUE(bounce.hit);
+    EXPECT_TRUE(bounce.stunned) << "the pad stuns the player";
+    EXPECT_GT(bounce.height, 0.5f) << "and throws him up";
+    EXPECT_TRUE(bridge.shaking);
+    EXPECT_TRUE(bridge.standingOn) << "the player waits on the shaking bridge";
+    EXPECT_TRUE(bridge.gone) << "a one-time bridge stays gone";
+    EXPECT_TRUE(bridge.fallingThrough);
+    EXPECT_TRUE(ride.riding) << "landing in the pit wakes its platform";
+    EXPECT_TRUE(ride.docked);
+    EXPECT_LT(frames, 1500) << "the exit ends the pass";
     EXPECT_EQ(PendingCommonScene, COMMON_CUTSCENE_3);
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
     PendingCommonScene = COMMON_CUTSCENE_1;
 }
 
 // All four orbs in the one flight give the reward (a stamina level, the orbs handed in); the
-// walk on reaches the exit.
+// walk on passes the zones, each doing its part, and reaches the exit.
 TEST(LevelContentUnderground, FourOrbsInOneFlightGiveTheRewardAndTheRouteReachesTheExit)
 {
     LevelTreeCopy tree;
@@ -431,25 +510,55 @@ TEST(LevelContentUnderground, FourOrbsInOneFlightGiveTheRewardAndTheRouteReaches
     bool landedBeforeTheReward = false;
     int levelBefore = 0, levelAfter = 0;
     std::uint32_t orbsHeld = 99;
+    struct
+    {
+        float staminaIn = 0.0f, frozenAt = 0.0f;
+        bool noRegen = false, noJump = false, frozen = false, conditionHolds = false;
+    } zones;
     const int frames = run.PlayRoute(std::vector<RouteKey>(std::begin(UG_ROUTE), std::end(UG_ROUTE)), 1000, [&](int frame) {
         const cStamina* stamina = run.Get<cStamina>(player);
         cPlayerInventory* inventory = run.Get<cPlayerInventory>(player);
         if (stamina == nullptr || inventory == nullptr)
             return;
+        const cPlayerAttribute* attribute = run.Get<cPlayerAttribute>(player);
+        const float x = run.Get<cTransform>(player)->GetGlobalPosition().x;
         if (frame == 20)
             levelBefore = stamina->staminaLevel;
-        if (stamina->staminaLevel == 1 && frame > 30 && run.Get<cPlayerAttribute>(player)->currentState == WALKING)
+        if (stamina->staminaLevel == 1 && frame > 30 && attribute->currentState == WALKING)
             landedBeforeTheReward = true;
         if (frame == 90)
         {
             levelAfter = stamina->staminaLevel;
             orbsHeld = inventory->CountItemsOfType(AirOrbs);
         }
+        // The zones one by one, each checked while the walk is inside it.
+        if (frame == 255)
+            zones.staminaIn = stamina->currentStamina;
+        if (frame == 295)
+        {
+            zones.noRegen = !stamina->isRegenOn && stamina->currentStamina < stamina->maxStamina &&
+                            stamina->currentStamina == zones.staminaIn;
+        }
+        if (frame == 330)
+            zones.noJump = !attribute->canJump;
+        if (frame == 385)
+            zones.frozenAt = x;
+        if (frame == 420)
+            zones.frozen = !attribute->canMove && attribute->stunTimeCounter > 0.0f && x == zones.frozenAt;
+        if (frame == 540)
+        {
+            const cTriggerSwitch* condition = run.Get<cTriggerSwitch>(run.Find("UGStaminaCondition"));
+            zones.conditionHolds = x > 30.5f && x < 31.5f && !condition->isActive && condition->currentState == OFF;
+        }
     });
     EXPECT_EQ(levelBefore, 1);
     EXPECT_EQ(levelAfter, 2) << "the orb reward";
     EXPECT_EQ(orbsHeld, 0u) << "the orbs are handed in";
     EXPECT_FALSE(landedBeforeTheReward);
+    EXPECT_TRUE(zones.noRegen) << "the stamina stops refilling in the no-regen zone";
+    EXPECT_TRUE(zones.noJump);
+    EXPECT_TRUE(zones.frozen) << "the freeze zone holds the player for a second";
+    EXPECT_TRUE(zones.conditionHolds) << "a level-2 player does not pass the stamina condition";
     EXPECT_LT(frames, 900) << "the exit ends the pass";
     EXPECT_EQ(PendingCommonScene, COMMON_LEVEL_4_ENDING);
     EXPECT_EQ(run.TakeDiagnostics(), std::vector<std::string>());
