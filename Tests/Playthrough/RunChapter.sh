@@ -27,6 +27,8 @@ if [ ! -s "$out/display" ]; then
 fi
 export DISPLAY=":$(head -n 1 "$out/display")"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+# The chapters run side by side: a renderer thread per core in each of them would only contend.
+export LP_NUM_THREADS=2
 
 for run in $(seq 1 "$runs"); do
     "$runner" --playthrough "$plan" --from "$from" --output "$out/run$run" 2>&1 | tee "$out/run$run.txt"

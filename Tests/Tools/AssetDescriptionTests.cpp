@@ -93,6 +93,8 @@ TEST(AssetDescription, ProblemsNameTheFileAndPathAndRefuseTheWholeFile)
         {"sheet without frames", R"({"Sheets": [{"Texture": "A.DDS"}]})", "/Sheets/0: no \"Frames\""},
         {"sheet size off the block grid", R"({"Sheets": [{"Texture": "A.DDS", "Frames": 1, "Size": 30}]})",
          "\"Size\" must be a multiple of 4"},
+        {"sheet of an unknown shape", R"({"Sheets": [{"Texture": "A.DDS", "Frames": 1, "Shape": "Disc"}]})",
+         "/Sheets/0/Shape: \"Shape\" is \"Figure\" or \"Block\""},
         {"sprite without its texture", R"({"Sheets": [{"Sprite": "A.sprite", "Frames": 1}]})",
          "a \"Sprite\" needs the \"Texture\" it cuts"},
         {"texture in another folder", R"({"Sheets": [{"Texture": "../A.DDS", "Frames": 1}]})",

@@ -34,10 +34,13 @@
 #include "Tools/ContentDescription/ContentNames.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -81,6 +84,52 @@ TEST(SampleContentTree, EveryNamedAssetAndSoundFileExists)
     for (const std::string& line : unresolved)
         listed += line + "\n";
     EXPECT_TRUE(unresolved.empty()) << listed;
+}
+
+// The camera's zoom scales depth as well, so a world quad shows only while |z| x zoom <= 1, and
+// the renderer draws higher layers first. Each built level keeps its world at depths its camera's
+// starting zoom shows, the player in front of the ground and the closing fade in front of both.
+TEST(SampleContentTree, EveryLevelKeepsItsWorldInViewAndItsLayersInOrder)
+{
+    const fs::path scenes = GameCopy::BuiltGameRoot() / "Assets" / "Scene";
+    for (const char* level : {"Village.scene", "CaveColumn2.scene", "UndergroundL1.scene", "EndingLevel.scene"})
+    {
+        SCOPED_TRACE(level);
+        std::ifstream in(scenes / level);
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document scene;
+        ASSERT_FALSE(scene.Parse(text.str().c_str()).HasParseError());
+        const rapidjson::Value& contents = scene["Contents"];
+        float zoom = 0.0f;
+        std::map<std::string, int> layers;
+        for (auto entity = contents.MemberBegin(); entity != contents.MemberEnd(); ++entity)
+        {
+            const rapidjson::Value& e = entity->value;
+            const std::string name = e["class cEntityInfo"]["Entity Name"].GetString();
+            if (e.HasMember("class cCamera"))
+                zoom = e["class cCamera"]["Orthographic Size"].GetFloat();
+            const bool drawn = e.HasMember("class cSprite") || e.HasMember("class cDynamicBackground");
+            if (drawn && e.HasMember("class cTransform"))
+            {
+                if (e.HasMember("class cSprite"))
+                    layers[name] = e["class cSprite"]["Layer"].GetInt();
+                // Sprites are drawn at their own depth under their parent's plane matrix.
+                const float z = e["class cTransform"]["Position"][2].GetFloat();
+                EXPECT_LE(std::fabs(z) * std::max(zoom, 1.0f), 1.0f) << name << " at depth " << z;
+            }
+        }
+        ASSERT_GT(zoom, 0.0f) << "the level has a camera";
+        const std::string ground = layers.count("VillageGround") ? "VillageGround"
+                                   : layers.count("CaveFloor1")  ? "CaveFloor1"
+                                   : layers.count("UGFloor")     ? "UGFloor"
+                                                                 : "Floor";
+        ASSERT_EQ(layers.count(ground), 1u);
+        EXPECT_LT(layers["PlayerZuz"], layers[ground]) << "the player is drawn in front of the ground";
+        for (const auto& [name, layer] : layers)
+            if (name != "FadeToBlack")
+                EXPECT_LE(layers["FadeToBlack"], layer) << "the closing fade covers " << name;
+    }
 }
 
 // The check itself, on a tree with one name of each kind missing and one ".dds" fallback.

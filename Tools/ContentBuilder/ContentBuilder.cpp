@@ -457,7 +457,8 @@ namespace
             {
                 if (!sheet.texture.empty())
                     ok &= WriteTexture(out, "Sprites/" + sheet.folder, sheet.texture,
-                                       FigureSheet(sheet.frames, sheet.size, {sheet.colour[0], sheet.colour[1], sheet.colour[2]}),
+                                       (sheet.block ? BlockSheet : FigureSheet)(sheet.frames, sheet.size,
+                                                                               {sheet.colour[0], sheet.colour[1], sheet.colour[2]}),
                                        DdsFormat::DXT5);
                 if (!sheet.sprite.empty())
                 {

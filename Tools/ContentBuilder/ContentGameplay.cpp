@@ -142,6 +142,23 @@ Image FigureSheet(int frames, int size, Rgb8 colour)
     return image;
 }
 
+Image BlockSheet(int frames, int size, Rgb8 colour)
+{
+    Image image(frames * size, size);
+    const int rim = std::max(1, size / 32);
+    for (int f = 0; f < frames; ++f)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const bool edge = x < rim || y < rim || x >= size - rim || y >= size - rim;
+                // The top band is lit; each frame a little darker, so a sheet's frames differ.
+                const int shade = edge ? 96 : (y < size / 8 ? 240 : 200) - f * 8;
+                const auto tint = [shade](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255, c * shade / 200)); };
+                image.Set(f * size + x, y, tint(colour.r), tint(colour.g), tint(colour.b), 255);
+            }
+    return image;
+}
+
 std::vector<std::int16_t> ToneSamples(const std::string& tone, float seconds, std::uint32_t seed)
 {
     const int n = static_cast<int>(seconds * static_cast<float>(GAMEPLAY_SOUND_RATE));

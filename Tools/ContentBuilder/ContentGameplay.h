@@ -28,6 +28,8 @@ Image SparkSheet(int frames, int size);
 // A strip of frames square frames of one colour: a round figure that bobs from frame to frame,
 // so that each frame of a clip differs.
 Image FigureSheet(int frames, int size, Rgb8 colour);
+// frames filled squares with a lighter top edge and a dark rim: ground, walls and platforms.
+Image BlockSheet(int frames, int size, Rgb8 colour);
 // seconds of a generated sound: "tune" (square-wave notes), "chirp" (a rising, fading tone) or
 // "noise" (a soft burst); seed gives each sound its own notes and noise.
 std::vector<std::int16_t> ToneSamples(const std::string& tone, float seconds, std::uint32_t seed);

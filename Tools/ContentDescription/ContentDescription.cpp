@@ -1262,7 +1262,7 @@ namespace ContentDescription
             void ReadSheet(const Node& entry, const std::string& path, Assets& out)
             {
                 if (!Known(entry, path, {"Texture", "Folder", "Sprite", "Clip", "Frames", "Size", "Colour", "Seconds",
-                                         "Looping"}))
+                                         "Looping", "Shape"}))
                     return;
                 Sheet sheet;
                 const Node* texture = entry.Member("Texture") ? FileName(entry, "Texture", path, ".DDS", true) : nullptr;
@@ -1291,6 +1291,14 @@ namespace ContentDescription
                     return;
                 if (sheet.size % 4 != 0)
                     return Report(*entry.Member("Size"), path + "/Size", "\"Size\" must be a multiple of 4");
+                if (const Node* shape = String(entry, "Shape", path, false))
+                {
+                    if (shape->text != "Figure" && shape->text != "Block")
+                        return Report(*shape, path + "/Shape", "\"Shape\" is \"Figure\" or \"Block\"");
+                    sheet.block = shape->text == "Block";
+                }
+                if (Failed())
+                    return;
                 if (const Node* colour = entry.Member("Colour"))
                 {
                     const bool ok = colour->kind == Node::ARRAY && colour->items.size() == 3 &&

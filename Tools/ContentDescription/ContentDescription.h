@@ -103,6 +103,7 @@ namespace ContentDescription
         std::uint8_t colour[3] = {200, 200, 200};
         float seconds = 0.1f;
         bool looping = true;
+        bool block = false; // "Shape": "Block": a filled tile (floors, walls, platforms) instead of a figure
     };
     struct Sound
     {
