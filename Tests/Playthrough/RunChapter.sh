@@ -27,8 +27,9 @@ if [ ! -s "$out/display" ]; then
 fi
 export DISPLAY=":$(head -n 1 "$out/display")"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-# The chapters run side by side: a renderer thread per core in each of them would only contend.
-export LP_NUM_THREADS=2
+# The chapters run side by side with the other tests: a renderer thread per core in each of them
+# makes them wait on each other far more than they draw.
+export LP_NUM_THREADS=4
 
 for run in $(seq 1 "$runs"); do
     "$runner" --playthrough "$plan" --from "$from" --output "$out/run$run" 2>&1 | tee "$out/run$run.txt"

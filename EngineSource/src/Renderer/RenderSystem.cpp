@@ -44,6 +44,13 @@ namespace
     // A sprite that names a texture the texture manager does not have (it reported the name when
     // it was looked up) is not drawn, rather than drawn as a blank quad of the stored size.
     bool TextureMissing(const cSprite& s) { return s.texture == nullptr && s.TextureName.size() >= 3; }
+    // Under premultiplied blending a quad tinted transparent black leaves the target as it was:
+    // hidden fades and menu pieces cost no fill.
+    bool Transparent(const cSprite& s)
+    {
+        const Vector4D& c = s.SpriteColor;
+        return c.x == 0.0f && c.y == 0.0f && c.z == 0.0f && c.w == 0.0f;
+    }
 
     // Sprites under one parent share its matrix: widening it and handing it to the renderer
     // costs more than the quad, so it is done only when the matrix's bits change.
@@ -204,7 +211,7 @@ void RenderSystem::DrawSprites(Camera& camera, ComponentManager& components)
     {
         cSprite* s = sprites->GetTyped(e);
         const cTransform* t = transforms->GetTyped(e);
-        if (s == nullptr || t == nullptr || !s->visible || TextureMissing(*s))
+        if (s == nullptr || t == nullptr || !s->visible || TextureMissing(*s) || Transparent(*s))
             continue;
         Vector2D centre(t->globalPosition.x * p + s->SpriteOffset.x, t->globalPosition.y * p + s->SpriteOffset.y);
         Vector3D position = s->position;
@@ -452,7 +459,7 @@ void RenderSystem::ScreenPass(ComponentManager& components)
         {
             const cRectTransform* r = components.GetComponent<cRectTransform>(e);
             const cSprite* s = components.GetComponent<cSprite>(e);
-            if (r == nullptr || s == nullptr || !s->visible || TextureMissing(*s))
+            if (r == nullptr || s == nullptr || !s->visible || TextureMissing(*s) || Transparent(*s))
                 continue;
             // The element's own transform is in the drawn position, rotation and size: the batch
             // transform is only what the hierarchy hands down.
