@@ -367,15 +367,7 @@ TEST_F(SpeechBubbleGlTest, ADialogueLineUnderAChildTransformLiesInsideItsPanel)
         core.GetComponent<cDialogue>(e)->Interact = true;
     }
 
-    TestSupport::FakeClock clock(60, 0);
-    for (int frame = 0; frame < 4; ++frame)
-    {
-        FrameTimer::StartFrame();
-        clock.Advance(1);
-        FrameTimer::EndFrame();
-        core.Update();
-        core.Render();
-    }
+    RunFrames(4, true);
     glFinish();
     const Rgba glyph{255, 230, 51, 255};
     for (const Case& c : cases)

@@ -7,9 +7,7 @@
 #include "GameComponents/AllComponents.h"
 #include "Scripting/MenuScripts.h"
 #include "Tools/ContentDescription/ContentDescription.h"
-#include "WinFramework/FrameTimer.h"
 
-#include "Support/FakeClock.h"
 #include "Support/GoldenImage.h"
 #include "Support/SceneRenderFixture.h"
 #include "Support/StaminaHudLevel.h"
@@ -81,14 +79,7 @@ TEST_F(StaminaBarGlTest, LevelThreeAtHalfStaminaShowsAHalfTransparentSegment)
     controller.Start();
     core.GetComponent<cPlayerAttribute>(core.FindEntityByName("PlayerZuz"))->currentState = FLYING;
 
-    TestSupport::FakeClock clock(60, 0);
-    for (int frame = 0; frame < 2; ++frame)
-    {
-        FrameTimer::StartFrame();
-        clock.Advance(1);
-        FrameTimer::EndFrame();
-        core.Update();
-    }
+    RunFrames(2, false);
     core.Render();
     glFinish();
 

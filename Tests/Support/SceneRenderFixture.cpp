@@ -3,7 +3,9 @@
 #include "Renderer/CameraSystem.h"
 #include "Renderer/LightRenderer.h"
 #include "Renderer/Renderer2D.h"
+#include "Support/FakeClock.h"
 #include "Support/ImageFixtures.h"
+#include "WinFramework/FrameTimer.h"
 
 namespace TestSupport
 {
@@ -58,6 +60,20 @@ namespace TestSupport
         const std::filesystem::path path = _dir.Path() / name;
         WritePng(path, 64, 64, 4, mask);
         _textures.Load(name.c_str(), path.string().c_str());
+    }
+
+    void SceneRenderFixture::RunFrames(int frames, bool renderEach)
+    {
+        FakeClock clock(60, 0);
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            FrameTimer::StartFrame();
+            clock.Advance(1);
+            FrameTimer::EndFrame();
+            _ecs->core.Update();
+            if (renderEach)
+                _ecs->core.Render();
+        }
     }
 
     void SceneRenderFixture::ToScreen(float px, float py, float cx, float cy, int& sx, int& sy) const

@@ -29,6 +29,9 @@ namespace TestSupport
         // A 64 x 64 mask whose left half opens and right half closes.
         void AddHalfMask(const std::string& name);
 
+        // frames updates of the core at 1/60 s on a fake clock, each rendered when renderEach is set.
+        void RunFrames(int frames, bool renderEach);
+
         // Screen pixel of a view point in pixels, with the view centred on (cx, cy) pixels.
         void ToScreen(float px, float py, float cx, float cy, int& sx, int& sy) const;
 
