@@ -169,26 +169,27 @@ namespace Playthrough
 
         std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
+        // The sound groups a checkpoint may name, by their names in the plans.
+        const std::pair<const char*, std::int32_t> GROUPS[] = {
+            {"SFX", SFX}, {"BGM", BGM}, {"NARRATION", NARRATION}, {"SFX_PAUSE", SFX_PAUSE}};
+
         bool GroupCode(const std::string& name, std::int32_t& group)
         {
-            static const std::map<std::string, std::int32_t> groups = {
-                {"SFX", SFX}, {"BGM", BGM}, {"NARRATION", NARRATION}, {"SFX_PAUSE", SFX_PAUSE}};
-            const auto found = groups.find(name);
-            if (found == groups.end())
-                return false;
-            group = found->second;
-            return true;
+            for (const auto& [known, code] : GROUPS)
+                if (name == known)
+                {
+                    group = code;
+                    return true;
+                }
+            return false;
         }
 
         const char* GroupName(std::int32_t group)
         {
-            switch (group)
-            {
-            case SFX: return "SFX";
-            case BGM: return "BGM";
-            case NARRATION: return "NARRATION";
-            default: return "SFX_PAUSE";
-            }
+            for (const auto& [name, code] : GROUPS)
+                if (code == group)
+                    return name;
+            return "?";
         }
 
         // The optional world checks of a checkpoint.
@@ -301,21 +302,19 @@ namespace Playthrough
             }
             if (const auto overlays = entry.FindMember("Overlays"); overlays != entry.MemberEnd())
             {
-                const bool list = overlays->value.IsArray();
-                if (list)
-                    for (const rapidjson::Value& overlay : overlays->value.GetArray())
-                    {
-                        if (!overlay.IsInt() || overlay.GetInt() < 0 || overlay.GetInt() >= COMMON_SCENE_COUNT)
-                        {
-                            why = where + ": \"Overlays\" lists Common Scenes indices (0 to 14)";
-                            return false;
-                        }
-                        visit.overlays.push_back(overlay.GetInt());
-                    }
-                if (!list)
+                if (!overlays->value.IsArray())
                 {
                     why = where + ": \"Overlays\" must be a list";
                     return false;
+                }
+                for (const rapidjson::Value& overlay : overlays->value.GetArray())
+                {
+                    if (!overlay.IsInt() || overlay.GetInt() < 0 || overlay.GetInt() >= COMMON_SCENE_COUNT)
+                    {
+                        why = where + ": \"Overlays\" lists Common Scenes indices (0 to 14)";
+                        return false;
+                    }
+                    visit.overlays.push_back(overlay.GetInt());
                 }
             }
             if (const auto checkpoints = entry.FindMember("Checkpoints"); checkpoints != entry.MemberEnd())
